@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace plat {
+namespace plat
+{
 
 // Provisional: C: is "/", nothing else is mapped yet.
 std::string PathTextFromPosix(std::string_view posix)
