@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Draws the program icon (a loudspeaker sounding from a folder) and writes it out.
 
-Outputs, into the folder given as the only argument (default: this script's folder):
+Usage: generate_icon.py [--ico-only] [folder]. Writes into the folder (default: this script's folder):
   MAINICON.ico                     six BMP images: 16, 32, 48 px at 4 and 8 bits per pixel
   icons/<N>x<N>/org.tonkaro.Tonkaro.png  true-colour renditions for the desktop's icon theme
 
 The drawing is a list of shapes given by signed distance functions on a 48 x 48 canvas, so one
-picture serves every size. Only +, -, *, / and sqrt are used on floats, all correctly rounded in
-IEEE arithmetic, so the output is the same byte for byte on every machine (the .ico is checked
-against the committed copy by the test suite). Standard library only.
+picture serves every size; at 16 px the same picture is placed pixel by pixel instead. Only +, -,
+*, / and sqrt are used on floats, all correctly rounded in IEEE arithmetic, so the output is the
+same byte for byte on every machine (the test suite checks the .ico against the committed copy).
+Standard library only.
 """
 
 import math
@@ -301,8 +302,13 @@ def write(path, data):
 
 
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+    args = sys.argv[1:]
+    ico_only = "--ico-only" in args
+    args = [a for a in args if a != "--ico-only"]
+    out = args[0] if args else os.path.dirname(os.path.abspath(__file__))
     write(os.path.join(out, "MAINICON.ico"), ico_file())
+    if ico_only:
+        return
     for size in PNG_SIZES:
         write(os.path.join(out, "icons", "%dx%d" % (size, size), ICON_NAME + ".png"), png_file(size))
 
