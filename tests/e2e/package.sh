@@ -228,3 +228,40 @@ status=0
 wait "$program" || status=$?
 [ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program exited with $status after the close request"; }
 echo "the installed program started with a wave file and exited 0 after a close request"
+
+# ---- the installed program on a Wayland compositor --------------------------------------------------
+# A headless compositor has no way to ask a window to close from outside, so this part checks that the
+# program comes up as a Wayland client with its titled window, and then ends it.
+if ! command -v weston >/dev/null || [ "$(dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null)" != "install ok installed" ]; then
+    skip "X11 checks passed; the Wayland start check needs weston and qt6-wayland"
+fi
+socket=tonkaro-test-$$
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.05
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$bin" "$wave" \
+    >"$work/wayland.log" 2>&1 &
+program=$!
+pids+=("$program")
+shown=
+for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || { tail -n 20 "$work/wayland.log" >&2; fail "the program ended on Wayland"; }
+    if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tonkaro")' "$work/wayland.log" &&
+        grep -q 'wl_surface@[0-9]*\.commit()' "$work/wayland.log"; then
+        shown=yes
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$shown" ] || fail "no Wayland window titled Tonkaro within 15 s"
+sleep 0.5
+kill -0 "$program" 2>/dev/null || fail "the program ended right after showing its Wayland window"
+app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/wayland.log" | head -n 1 | sed 's/.*("\(.*\)")/\1/')
+echo "Wayland window shown, app id '$app_id'"
+kill "$program"
+wait "$program" 2>/dev/null || true
