@@ -32,11 +32,19 @@ VGA = [
 BLACK, MAROON, OLIVE, GREY, YELLOW, BLUE, NAVY, WHITE = 0, 1, 3, 8, 11, 12, 4, 15
 
 
-def palette256():
-    """The 16 colours above, a 6x6x6 colour cube and 24 greys: 256 entries, no duplicates."""
+def palette256(colours):
+    """The 16 colours above, then the image's own colours (so its edge blends stay exact), then a
+    6x6x6 colour cube and greys until there are 256 entries."""
     cube = [(r, g, b) for r in range(0, 256, 51) for g in range(0, 256, 51) for b in range(0, 256, 51)]
-    greys = [(v, v, v) for v in range(8, 248, 10)]
-    return VGA + cube + greys
+    greys = [(v, v, v) for v in range(4, 256, 4)]
+    palette = list(VGA)
+    for c in sorted(colours) + cube + greys:
+        if len(palette) == 256:
+            break
+        if c not in palette:
+            palette.append(c)
+    assert len(palette) == 256
+    return palette
 
 
 # ---- shapes as signed distance functions (negative inside) ----------------------------------
@@ -107,9 +115,12 @@ def drawing(size):
         Layer("cone", polygon([(15.0, 24.0), (21.0, 18.0), (21.0, 39.0), (15.0, 33.0)]), (51, 51, 51), BLACK),
     ]
     # Three sound waves where they have room, two on the 32 px icon so the gaps stay open.
-    radii = (8.25, 15.75) if size <= 32 else (7.5, 13.5, 19.5)
+    if size <= 32:
+        radii, slope = (9.0, 16.5), 0.8
+    else:
+        radii, slope = (7.5, 13.5, 19.5), 0.9
     for radius in radii:
-        layers.append(Layer("wave", arc(21.0, 28.5, radius, 3.0, 0.9), (0, 51, 204), BLUE))
+        layers.append(Layer("wave", arc(21.0, 28.5, radius, 3.0, slope), (0, 51, 204), BLUE))
     layers += [
         Layer("front", rect(3.0, 12.0, 45.0, 45.0), (255, 204, 51), YELLOW, BROWN, BLACK),
         Layer("back", polygon([(3.0, 0.0), (16.5, 0.0), (22.5, 6.0), (45.0, 6.0), (45.0, 45.0), (3.0, 45.0)]),
@@ -244,7 +255,10 @@ def pack_row(indices, bits):
 def ico_image(size, bits):
     """One icon image: BITMAPINFOHEADER, palette, colour bitmap, transparency mask (rows bottom-up)."""
     layers, pixels = render(size)
-    palette = VGA if bits == 4 else palette256()
+    if bits == 4:
+        palette = VGA
+    else:
+        palette = palette256({true_colour(layers, seen)[:3] for row in pixels for seen in row})
     indices, mask = [], []
     for row in pixels:
         index_row, mask_row = [], []
