@@ -175,6 +175,12 @@ if [ -n "$icon_sizes" ]; then
         grep -q "($size x $size)" <<<"$icon_sizes" || fail "the window icon has no $size px image"
     done
     echo "window icon sizes: $(tr '\n' ' ' <<<"$icon_sizes")"
+    # Qt's xcb plugin leaves out images above 128 px, so only the sizes up to that are looked for.
+    for icon in "$root"/usr/share/icons/hicolor/*/apps/$APP_ID.png; do
+        size=$(basename "$(dirname "$(dirname "$icon")")")
+        [ "${size%%x*}" -le 128 ] || continue
+        grep -q "(${size/x/ x })" <<<"$icon_sizes" || echo "note: the window icon has no $size image"
+    done
 else
     echo "note: the window sets no icon"
 fi
@@ -263,5 +269,7 @@ sleep 0.5
 kill -0 "$program" 2>/dev/null || fail "the program ended right after showing its Wayland window"
 app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/wayland.log" | head -n 1 | sed 's/.*("\(.*\)")/\1/')
 echo "Wayland window shown, app id '$app_id'"
+# Compositors find the desktop entry, and with it the icon, by the app id.
+[ "$app_id" = "$APP_ID" ] || echo "note: the app id is not $APP_ID, so the compositor may not match the desktop entry"
 kill "$program"
 wait "$program" 2>/dev/null || true

@@ -137,6 +137,16 @@ TEST_F(IconTest, IconOffersTheThreeSizes)
     EXPECT_EQ(icon.pixmap(QSize(16, 16)).size(), QSize(16, 16));
 }
 
+TEST_F(IconTest, LargerRenditionsAreEmbeddedAtTheirSizes)
+{
+    for (int side : {128, 256}) {
+        const QString name = QString(":/icons/%1x%1.png").arg(side);
+        const QImage image(name);
+        EXPECT_EQ(image.size(), QSize(side, side)) << name.toStdString();
+        EXPECT_TRUE(image.hasAlphaChannel()) << name.toStdString();
+    }
+}
+
 TEST_F(IconTest, GeneratorReproducesTheCommittedFileAndTheBuildEmbedsIt)
 {
     const QString committed = QString::fromStdString((sourceDir() / "resources" / "MAINICON.ico").string());
