@@ -9,10 +9,10 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsndfile1-dev libpulse-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: fonts, the sound server client tools
-    fonts-dejavu-core pulseaudio pulseaudio-utils
+    fonts-dejavu-core pulseaudio pulseaudio-utils qt6-wayland
     # test: virtual X server and its tools, recording and measuring sound, packaging checks
     xvfb xauth xdotool x11-utils imagemagick sox python3
-    desktop-file-utils appstream dpkg-dev file valgrind
+    desktop-file-utils appstream dpkg-dev file valgrind weston
 )
 
 missing=()
