@@ -10,7 +10,8 @@ runner=()
 if [ "$(id -u)" -eq 0 ]; then
     user=tonkaro-test
     id -u "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
-    if runuser -u "$user" -- test -r build/CTestTestfile.cmake -a -x build; then
+    chown -R "$user" build # ctest and the tests write their logs and scratch files there
+    if runuser -u "$user" -- test -r build/CTestTestfile.cmake -a -w build; then
         runner=(runuser -u "$user" --)
     else
         echo "note: $user cannot read the build tree here; running the tests as root" >&2
