@@ -165,10 +165,9 @@ HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data)
         return fail(errorOfOpeningFolder(errno));
     auto search = std::make_unique<Search>(dir, name, !location.isRoot);
 
-    const WildcardPattern compiled(name);
+    const bool plainName = name.find_first_of("*?") == std::string::npos;
     struct stat st;
-    if (!compiled.hasWildcards() && name != "." && name != ".." && name.find('\\') == std::string::npos &&
-        fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+    if (plainName && name != "." && name != ".." && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
         search->restrictTo(name);
 
     if (!search->next(data))
