@@ -28,6 +28,7 @@ struct MountEntry {
     std::string device;     // "/dev/sdb1", "//server/share", "server:/export"
     std::string label;      // file system label, may be empty
     bool removable = false; // the device is removable media
+    bool readOnly = false;  // mounted read-only
 };
 
 // The letters the file services know, each with its POSIX root. C: is "/" on a real system; the
@@ -41,7 +42,8 @@ public:
 
     // C: is the "/" entry (or a plain case-sensitive fixed disk when the table has none); the other
     // mounts become drives by kind: removable 2, local disk 3, network 4, CD/DVD 5, RAM 6. Pseudo
-    // and system mounts are left out.
+    // and system mounts are left out, and so are read-only RAM mounts (placeholders, not a user's
+    // RAM disk).
     static DriveMap fromMountTable(std::vector<MountEntry> mounts);
     // The mounts of this machine, read through QStorageInfo.
     static std::vector<MountEntry> systemMountTable();
