@@ -131,8 +131,9 @@ DWORD errorOfOpeningFolder(int error)
 
 } // namespace
 
-HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data)
+HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
 {
+    const std::string pattern = patternText.substr(0, patternText.find('\0'));
     // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
     std::size_t cut = pattern.find_last_of("\\/");
     std::string folder;

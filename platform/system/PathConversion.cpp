@@ -42,6 +42,7 @@ PathLocation failure(DWORD code)
 
 std::string PathTextFromPosix(std::string_view posix)
 {
+    posix = posix.substr(0, posix.find('\0'));
     if (posix.empty() || posix.find('\\') != std::string_view::npos)
         return {};
     if (posix.front() != '/') {
