@@ -43,7 +43,7 @@ public:
     bool next(WIN32_FIND_DATAA& data)
     {
         if (exactName_) {
-            const bool found = fill(*exactName_, data);
+            const bool found = fill(exactName_->c_str(), data);
             exactName_.reset();
             exhausted_ = true;
             return found;
@@ -62,7 +62,7 @@ public:
             const std::string_view name = entry->d_name;
             if (name == "." || name == ".." || name.find('\\') != std::string_view::npos)
                 continue;
-            if (pattern_.matches(name) && fill(name, data))
+            if (pattern_.matches(name) && fill(entry->d_name, data))
                 return true;
         }
         return false;
@@ -70,15 +70,14 @@ public:
 
 private:
     // False for an entry that is not there when looked at: a dangling link, or one just removed.
-    bool fill(std::string_view name, WIN32_FIND_DATAA& data)
+    bool fill(const char* name, WIN32_FIND_DATAA& data)
     {
         struct stat st;
-        const std::string nameText(name);
-        if (fstatat(dirfd(dir_), nameText.c_str(), &st, 0) != 0)
+        if (fstatat(dirfd(dir_), name, &st, 0) != 0)
             return false;
-        data.dwFileAttributes = AttributesFromStat(name, st);
+        data.cFileName = name;
+        data.dwFileAttributes = AttributesFromStat(data.cFileName, st);
         data.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
-        data.cFileName = nameText;
         return true;
     }
 
