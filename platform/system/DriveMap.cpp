@@ -135,6 +135,7 @@ Drive driveOf(const MountEntry& mount, char letter, UINT type)
     drive.caseSensitive = !isOneOf(std::string_view(mount.fsType), caseInsensitiveTypes);
     if (type == DRIVE_REMOTE)
         drive.remoteName = remoteNameOf(mount);
+    drive.ownMount = mount.mountPoint != "/";
     return drive;
 }
 
@@ -284,6 +285,12 @@ const Drive* DriveMap::findPosix(std::string_view posixPath) const
             best = &drive;
     }
     return best;
+}
+
+bool DriveMap::isMountPoint(const std::string& posixFolder)
+{
+    const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(posixFolder)));
+    return volume.isValid() && QFile::encodeName(volume.rootPath()).toStdString() == posixFolder;
 }
 
 const DriveMap& DriveMap::current()

@@ -19,6 +19,7 @@ struct Drive {
     bool caseSensitive = true; // names differing only in case are different files
     std::string remoteName;    // network drives: "\\server\share"
     bool mediumPresent = true; // false: every access fails as "not ready"
+    bool ownMount = false;     // the root is a mount point: once unmounted, the medium is gone
 };
 
 // One line of a mount table, as the system reports it.
@@ -57,6 +58,9 @@ public:
     const Drive* findRemote(std::string_view uncText, std::size_t* matched = nullptr) const;
     // The drive whose root is the longest prefix, by whole parts, of an absolute POSIX path.
     const Drive* findPosix(std::string_view posixPath) const;
+
+    // Whether a folder is where a file system is mounted.
+    static bool isMountPoint(const std::string& posixFolder);
 
     // The map every file service uses. Until install() it is the system map, built on first use.
     static const DriveMap& current();

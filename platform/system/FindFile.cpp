@@ -161,8 +161,11 @@ HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
         return fail(ERROR_FILENAME_EXCED_RANGE);
 
     DIR* dir = opendir(location.posix.c_str());
-    if (!dir)
-        return fail(errorOfOpeningFolder(errno));
+    if (!dir) {
+        const int error = errno;
+        const DWORD code = AccessError(location, error, true);
+        return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+    }
     auto search = std::make_unique<Search>(dir, name, !location.isRoot);
 
     const bool plainName = name.find_first_of("*?") == std::string::npos;

@@ -145,6 +145,8 @@ TEST(DriveMapBuildTest, ALaterMountOnTheSamePointHidesTheEarlierOne)
     EXPECT_EQ(map.drives()[1].label, "NEW");
     EXPECT_TRUE(map.drives()[1].caseSensitive);
     EXPECT_EQ(map.drives()[0].root, "/") << "C: is the root even when the table lacks it";
+    EXPECT_FALSE(map.drives()[0].ownMount);
+    EXPECT_TRUE(map.drives()[1].ownMount) << "losing its mount takes the medium away";
 }
 
 TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
