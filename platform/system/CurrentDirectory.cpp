@@ -113,9 +113,8 @@ void CurrentDirectory::reset()
         return;
     }
     remember(s, std::string{start->letter, ':', '\\'});
-    if (chdir(start->root.c_str()) != 0) {
-        // Nothing better to show; the next change of directory reports what is wrong.
-    }
+    // When even the root cannot be entered, the next change of directory reports why.
+    [[maybe_unused]] const int entered = chdir(start->root.c_str());
 }
 
 bool SetCurrentDirectoryA(const std::string& path)
