@@ -101,34 +101,37 @@ const TFormDefinition& TMainForm::Definition()
     return definition;
 }
 
-namespace {
+namespace
+{
 
 using Published = TPublished<TMainForm>;
 
 const Published& PublishedOfMainForm()
 {
-    static const Published table{
-        {
-            Published::FieldOf<&TMainForm::PathEdit>("PathEdit"),
-            Published::FieldOf<&TMainForm::PathLbl>("PathLbl"),
-            Published::FieldOf<&TMainForm::DirBox>("DirBox"),
-            Published::FieldOf<&TMainForm::DriveBox>("DriveBox"),
-            Published::FieldOf<&TMainForm::FileList>("FileList"),
-        },
-        {
-            {"FormCreate", &TMainForm::FormCreate},
-            {"PathEditChange", &TMainForm::PathEditChange},
-            {"DirBoxChange", &TMainForm::DirBoxChange},
-            {"FileListClick", &TMainForm::FileListClick},
-            {"FormKeyPress", &TMainForm::FormKeyPress},
-            {"DirBoxClick", &TMainForm::DirBoxClick},
-        }};
+    static const Published table{{
+                                     Published::FieldOf<&TMainForm::PathEdit>("PathEdit"),
+                                     Published::FieldOf<&TMainForm::PathLbl>("PathLbl"),
+                                     Published::FieldOf<&TMainForm::DirBox>("DirBox"),
+                                     Published::FieldOf<&TMainForm::DriveBox>("DriveBox"),
+                                     Published::FieldOf<&TMainForm::FileList>("FileList"),
+                                 },
+                                 {
+                                     {"FormCreate", &TMainForm::FormCreate},
+                                     {"PathEditChange", &TMainForm::PathEditChange},
+                                     {"DirBoxChange", &TMainForm::DirBoxChange},
+                                     {"FileListClick", &TMainForm::FileListClick},
+                                     {"FormKeyPress", &TMainForm::FormKeyPress},
+                                     {"DirBoxClick", &TMainForm::DirBoxClick},
+                                 }};
     return table;
 }
 
 } // namespace
 
-TMainForm::TMainForm(TComponent* owner) : TForm(owner) { LoadDefinition(Definition()); }
+TMainForm::TMainForm(TComponent* owner) : TForm(owner)
+{
+    LoadDefinition(Definition());
+}
 
 TMethodAddress TMainForm::MethodAddress(const std::string& name)
 {

@@ -12,7 +12,8 @@
 // The main window: a folder path field with its caption, the drive selector, the folder list and
 // the file list. Its settings, controls and event bindings are the definition below; everything
 // it adds to TForm is fields and handler methods.
-class TMainForm : public plat::TForm {
+class TMainForm : public plat::TForm
+{
 public:
     explicit TMainForm(plat::TComponent* owner);
 

@@ -6,11 +6,15 @@
 
 #include <algorithm>
 
-namespace plat {
+namespace plat
+{
 
 TDirectoryListBox::TDirectoryListBox(TComponent* owner) : TCustomListBox(owner) {}
 
-TDirectoryListBox::~TDirectoryListBox() { SetFileList(nullptr); }
+TDirectoryListBox::~TDirectoryListBox()
+{
+    SetFileList(nullptr);
+}
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList)
 {

@@ -2,14 +2,16 @@
 
 #include "platform/forms/TCustomListBox.h"
 
-namespace plat {
+namespace plat
+{
 
 class TDriveComboBox;
 class TFileListBox;
 
 // The folder list: the path to the current folder and its subfolders, linked to a file list
 // (FileList) and, back, to the drive selector that names it as its DirList.
-class TDirectoryListBox : public TCustomListBox {
+class TDirectoryListBox : public TCustomListBox
+{
 public:
     explicit TDirectoryListBox(TComponent* owner);
     ~TDirectoryListBox() override;

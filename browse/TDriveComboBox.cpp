@@ -4,11 +4,15 @@
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
 
-namespace plat {
+namespace plat
+{
 
 TDriveComboBox::TDriveComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 
-TDriveComboBox::~TDriveComboBox() { SetDirList(nullptr); }
+TDriveComboBox::~TDriveComboBox()
+{
+    SetDirList(nullptr);
+}
 
 void TDriveComboBox::SetDirList(TDirectoryListBox* dirList)
 {

@@ -2,14 +2,16 @@
 
 #include "platform/forms/TCustomComboBox.h"
 
-namespace plat {
+namespace plat
+{
 
 class TDirectoryListBox;
 
 enum class TTextCase { tcLowerCase, tcUpperCase };
 
 // The drive selector: a drop-down list of the machine's drives, linked to a folder list (DirList).
-class TDriveComboBox : public TCustomComboBox {
+class TDriveComboBox : public TCustomComboBox
+{
 public:
     explicit TDriveComboBox(TComponent* owner);
     ~TDriveComboBox() override;

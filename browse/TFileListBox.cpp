@@ -4,15 +4,17 @@
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
 
-namespace plat {
+namespace plat
+{
 
-namespace {
+namespace
+{
 
 TFileAttr FileAttrFromIdent(const std::string& ident)
 {
     static const std::pair<const char*, TFileAttr> table[] = {
-        {"ftReadOnly", TFileAttr::ftReadOnly}, {"ftHidden", TFileAttr::ftHidden},
-        {"ftSystem", TFileAttr::ftSystem},     {"ftVolumeID", TFileAttr::ftVolumeID},
+        {"ftReadOnly", TFileAttr::ftReadOnly},   {"ftHidden", TFileAttr::ftHidden},
+        {"ftSystem", TFileAttr::ftSystem},       {"ftVolumeID", TFileAttr::ftVolumeID},
         {"ftDirectory", TFileAttr::ftDirectory}, {"ftArchive", TFileAttr::ftArchive},
         {"ftNormal", TFileAttr::ftNormal}};
     for (const auto& [name, attr] : table)

@@ -5,13 +5,15 @@
 
 #include <string>
 
-namespace plat {
+namespace plat
+{
 
 class TDirectoryListBox;
 
 // The file list: the names of the files of one folder that Mask and FileType admit, linked back
 // to the folder list that names it as its FileList.
-class TFileListBox : public TCustomListBox {
+class TFileListBox : public TCustomListBox
+{
 public:
     explicit TFileListBox(TComponent* owner);
     ~TFileListBox() override;

@@ -2,12 +2,14 @@
 
 #include <initializer_list>
 
-namespace plat {
+namespace plat
+{
 
 // The kinds of file a file list shows; ftNormal admits a file whatever its attribute bits.
 enum class TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
 
-class TFileType {
+class TFileType
+{
 public:
     constexpr TFileType() = default;
     constexpr TFileType(std::initializer_list<TFileAttr> members)
