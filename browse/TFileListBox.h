@@ -11,6 +11,7 @@ class TFileListBox : public plat::TCustomListBox
 {
 public:
     explicit TFileListBox(plat::TComponent* owner);
+    ~TFileListBox() override;
 
     // The folder step, called by the folder list only.
     void SetFolder(const std::string& folder) { folder_ = folder; }
