@@ -4,7 +4,8 @@
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace plat
+{
 
 // Texts of the program are bytes (UTF-8 where they are valid); widgets show QStrings. A byte
 // that is not part of valid UTF-8 is carried as the code unit U+DC80 + byte, so a round trip

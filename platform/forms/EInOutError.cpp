@@ -1,6 +1,7 @@
 #include "platform/forms/EInOutError.h"
 
-namespace plat {
+namespace plat
+{
 
 EInOutError::EInOutError(int errorCode) : Exception(MessageForCode(errorCode)), errorCode_(errorCode) {}
 

@@ -2,11 +2,13 @@
 
 #include "platform/forms/Exception.h"
 
-namespace plat {
+namespace plat
+{
 
 // A failed file or folder operation, carrying the system error code; the message comes from the
 // code (see MessageForCode).
-class EInOutError : public Exception {
+class EInOutError : public Exception
+{
 public:
     explicit EInOutError(int errorCode);
 

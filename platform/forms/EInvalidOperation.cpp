@@ -1,6 +1,7 @@
 #include "platform/forms/EInvalidOperation.h"
 
-namespace plat {
+namespace plat
+{
 
 EInvalidOperation EInvalidOperation::InvalidFileName(const std::string& name)
 {

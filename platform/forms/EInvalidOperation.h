@@ -2,10 +2,12 @@
 
 #include "platform/forms/Exception.h"
 
-namespace plat {
+namespace plat
+{
 
 // An operation that cannot be done in the present state, e.g. "Invalid file name - <name>".
-class EInvalidOperation : public Exception {
+class EInvalidOperation : public Exception
+{
 public:
     using Exception::Exception;
 

@@ -1,6 +1,7 @@
 #include "platform/forms/EStringListError.h"
 
-namespace plat {
+namespace plat
+{
 
 EStringListError EStringListError::IndexOutOfBounds(int index)
 {

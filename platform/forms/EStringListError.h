@@ -2,10 +2,12 @@
 
 #include "platform/forms/Exception.h"
 
-namespace plat {
+namespace plat
+{
 
 // An index outside a list of texts: "List index out of bounds (<index>)".
-class EStringListError : public Exception {
+class EStringListError : public Exception
+{
 public:
     using Exception::Exception;
 

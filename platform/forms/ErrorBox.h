@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace plat {
+namespace plat
+{
 
 // The text of the error box for an error message: a full stop is appended when the message is not
 // empty and its last character's code is above that of "." (so not after ".", "!", ")", " ").

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-namespace plat {
+namespace plat
+{
 
 Exception::Exception(std::string message) : message_(std::move(message)) {}
 

@@ -3,11 +3,13 @@
 #include <exception>
 #include <string>
 
-namespace plat {
+namespace plat
+{
 
 // The base of the program's own errors: a message text that the error box shows. Every failure
 // that ends an operation in progress is one of these (or a std::exception from the library).
-class Exception : public std::exception {
+class Exception : public std::exception
+{
 public:
     explicit Exception(std::string message);
 

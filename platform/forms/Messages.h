@@ -2,7 +2,8 @@
 
 #include "platform/forms/TMsg.h"
 
-namespace plat {
+namespace plat
+{
 
 // Puts a message into the application's queue; the message loop hands it to the message hook.
 bool PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace plat {
+namespace plat
+{
 
 int MulDiv(int number, int numerator, int denominator)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
-namespace plat {
+namespace plat
+{
 
 // The arithmetic of scaling a window definition to the screen, kept apart from widgets.
 

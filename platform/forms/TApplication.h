@@ -13,7 +13,8 @@
 class QApplication;
 class QObject;
 
-namespace plat {
+namespace plat
+{
 
 class TForm;
 
@@ -27,7 +28,8 @@ class TForm;
 // hook (OnMessage) sees it with Handled preset to false, then it is dispatched, where nothing of
 // the program handles it. The quit request and messages sent straight to a window never pass the
 // hook.
-class TApplication {
+class TApplication
+{
 public:
     TApplication();
     ~TApplication();
@@ -43,8 +45,7 @@ public:
 
     // Creates a form; `reference` is filled before the form's construction begins, so code that
     // runs during construction reaches the form through it. The first form becomes the main one.
-    template <class F>
-    void CreateForm(F*& reference);
+    template <class F> void CreateForm(F*& reference);
 
     // Shows the main window and runs the message loop until termination; then destroys the forms
     // and the window system that Initialize brought up.
@@ -62,8 +63,7 @@ public:
 
     // Runs `work` as the processing of one window message: an error that escapes it is reported
     // and processing returns normally. Qt never sees an exception.
-    template <class F>
-    void ProcessMessage(F&& work) noexcept
+    template <class F> void ProcessMessage(F&& work) noexcept
     {
         try {
             work();
@@ -104,8 +104,7 @@ private:
 
 extern TApplication* Application;
 
-template <class F>
-void TApplication::CreateForm(F*& reference)
+template <class F> void TApplication::CreateForm(F*& reference)
 {
     void* storage = ::operator new(sizeof(F));
     reference = static_cast<F*>(storage);

@@ -5,11 +5,16 @@
 #include <QPalette>
 #include <cstring>
 
-namespace plat {
+namespace plat
+{
 
-namespace {
+namespace
+{
 
-bool IsSystemColor(TColor color) { return (std::uint32_t(color) & 0x80000000u) != 0; }
+bool IsSystemColor(TColor color)
+{
+    return (std::uint32_t(color) & 0x80000000u) != 0;
+}
 
 QPalette::ColorRole RoleOf(TColor color)
 {
@@ -41,7 +46,7 @@ bool ColorFromIdent(const char* ident, TColor& color)
     static const struct {
         const char* name;
         TColor color;
-    } table[] = {{"clBlack", clBlack},       {"clWhite", clWhite},     {"clWindow", clWindow},
+    } table[] = {{"clBlack", clBlack},           {"clWhite", clWhite},     {"clWindow", clWindow},
                  {"clWindowText", clWindowText}, {"clBtnFace", clBtnFace}, {"clBtnText", clBtnText}};
     for (const auto& entry : table) {
         if (std::strcmp(entry.name, ident) == 0) {

@@ -4,7 +4,8 @@
 
 class QColor;
 
-namespace plat {
+namespace plat
+{
 
 // A colour: 0x00BBGGRR for a fixed colour, or a system colour (high bit set, low byte = the
 // window system's colour index) that follows the desktop's palette.

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+namespace plat
+{
 
 class TReader;
 
 // A named object owned by another: the owner destroys what it owns, last created first.
-class TComponent : public TObject {
+class TComponent : public TObject
+{
 public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
@@ -34,6 +36,10 @@ public:
     virtual void Loaded();
 
     void BeginLoading() { loading_ = true; }
+
+protected:
+    // Destroys the owned components now (a derived destructor that must outlive them).
+    void DestroyComponents();
 
 private:
     void Insert(TComponent* component);

@@ -4,10 +4,12 @@
 #include "platform/forms/TFont.h"
 
 #include <QPointer>
+#include <QWidget>
 
 class QWidget;
 
-namespace plat {
+namespace plat
+{
 
 class TWinControl;
 class TForm;
@@ -15,7 +17,8 @@ class TForm;
 // A control: a component that owns one Qt widget and holds the settings the program sees.
 // Geometry is in pixels of the window's client area; the font follows the parent's unless the
 // control has one of its own (ParentFont false).
-class TControl : public TComponent {
+class TControl : public TComponent
+{
 public:
     explicit TControl(TComponent* owner);
     ~TControl() override;
@@ -55,8 +58,10 @@ public:
     bool ReadProperty(const std::string& name, const TValue& value, TReader& reader) override;
 
 protected:
-    // Subclasses create their widget in their constructor and hand it over here.
+    // Subclasses create their widget in their constructor and hand it over here. A subclass
+    // whose widget refers to its members (a model) destroys the widget in its own destructor.
     void SetWidget(QWidget* widget);
+    void DestroyWidget();
 
     // The font changed (own or taken from the parent); the base applies it to the widget.
     virtual void FontChanged();

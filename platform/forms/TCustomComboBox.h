@@ -5,7 +5,8 @@
 
 class QComboBox;
 
-namespace plat {
+namespace plat
+{
 
 // A drop-down list that cannot be typed into, the base of the drive selector.
 //
@@ -13,9 +14,11 @@ namespace plat {
 // - A selection by the user (mouse or keyboard) enters Click() as the processing of a window
 //   message; Click raises OnClick.
 // - Space does not open the list (Qt's combo would); F4 and Alt+Down do.
-class TCustomComboBox : public TWinControl {
+class TCustomComboBox : public TWinControl
+{
 public:
     explicit TCustomComboBox(TComponent* owner);
+    ~TCustomComboBox() override;
 
     TListItems& Items() { return items_; }
     const TListItems& Items() const { return items_; }

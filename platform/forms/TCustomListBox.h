@@ -7,7 +7,8 @@ class QListView;
 class QPainter;
 class QStyleOptionViewItem;
 
-namespace plat {
+namespace plat
+{
 
 // A single-selection list of texts, the base of the folder and file lists.
 //
@@ -17,9 +18,11 @@ namespace plat {
 // - Unlike Qt's list view, taking the focus does not make the first row current, and Space
 //   does not select; other keys behave as Qt's list view (arrows, Page keys, Home, End, typed
 //   letters jump to a name).
-class TCustomListBox : public TWinControl {
+class TCustomListBox : public TWinControl
+{
 public:
     explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
 
     TListItems& Items() { return items_; }
     const TListItems& Items() const { return items_; }

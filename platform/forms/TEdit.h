@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-namespace plat {
+namespace plat
+{
 
 // A single-line edit field.
 //
@@ -16,7 +17,8 @@ namespace plat {
 // caller; afterwards the change arrives as a notification, processed as a window message, so its
 // errors are reported there and the assignment returns normally. Every edit by the user raises
 // OnChange the same way.
-class TEdit : public TWinControl {
+class TEdit : public TWinControl
+{
 public:
     explicit TEdit(TComponent* owner);
 
@@ -51,7 +53,7 @@ protected:
     void FontChanged() override;
 
 private:
-    class LineEdit;
+    class Field;
 
     void UserEdited();
 

@@ -5,16 +5,20 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QStringList>
 
-namespace plat {
+namespace plat
+{
 
-namespace {
+namespace
+{
 
 // Faces of the designed screen and what stands in for them here.
 void RegisterSubstitutes()
 {
     static const bool done = [] {
-        QFont::insertSubstitutions("MS Sans Serif", {"DejaVu Sans", "Liberation Sans", "Sans Serif"});
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   QStringList{"DejaVu Sans", "Liberation Sans", "Sans Serif"});
         return true;
     }();
     (void)done;
@@ -24,7 +28,10 @@ void RegisterSubstitutes()
 
 TFont::TFont() : name_("MS Sans Serif"), height_(-11), color_(clWindowText) {}
 
-int TFont::Size() const { return -MulDiv(height_, 72, Screen->PixelsPerInch()); }
+int TFont::Size() const
+{
+    return -MulDiv(height_, 72, Screen->PixelsPerInch());
+}
 
 void TFont::SetName(const std::string& name)
 {
@@ -66,7 +73,10 @@ void TFont::SetCharset(int charset)
     Changed();
 }
 
-void TFont::SetSize(int points) { SetHeight(-MulDiv(points, Screen->PixelsPerInch(), 72)); }
+void TFont::SetSize(int points)
+{
+    SetHeight(-MulDiv(points, Screen->PixelsPerInch(), 72));
+}
 
 void TFont::Assign(const TFont& other)
 {

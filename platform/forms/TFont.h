@@ -7,14 +7,16 @@
 
 class QFont;
 
-namespace plat {
+namespace plat
+{
 
 enum class TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 
 // A font as a window definition describes it. Height < 0 is the character height in pixels,
 // > 0 the cell height; Size is the same in points at the screen's resolution. Faces the system
 // lacks ("MS Sans Serif") are drawn in the nearest face it has.
-class TFont {
+class TFont
+{
 public:
     TFont();
 

@@ -7,7 +7,8 @@
 #include <variant>
 #include <vector>
 
-namespace plat {
+namespace plat
+{
 
 enum class TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 enum TBorderIcon { biSystemMenu = 1, biMinimize = 2, biMaximize = 4, biHelp = 8 };
@@ -24,7 +25,8 @@ using TMethodAddress = std::variant<std::monostate, TNotifyEvent, TKeyPressEvent
 //  3. the window is scaled to the screen (ScaleToScreen);
 //  4. each control finishes loading (Loaded);
 //  5. OnCreate runs, still hidden; an error that escapes it is reported and construction goes on.
-class TForm : public TWinControl {
+class TForm : public TWinControl
+{
 public:
     explicit TForm(TComponent* owner);
     ~TForm() override;

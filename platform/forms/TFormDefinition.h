@@ -4,7 +4,8 @@
 #include <variant>
 #include <vector>
 
-namespace plat {
+namespace plat
+{
 
 class TComponent;
 class TControl;
@@ -35,8 +36,7 @@ struct TPropertyValue {
 
 using TControlFactory = TControl* (*)(TComponent* owner);
 
-template <class C>
-TControl* Make(TComponent* owner)
+template <class C> TControl* Make(TComponent* owner)
 {
     return new C(owner);
 }

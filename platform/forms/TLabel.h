@@ -6,11 +6,13 @@
 
 class QLabel;
 
-namespace plat {
+namespace plat
+{
 
 // A caption drawn on its parent's background; takes no focus. With AutoSize (the default) it
 // sizes itself to its text.
-class TLabel : public TControl {
+class TLabel : public TControl
+{
 public:
     explicit TLabel(TComponent* owner);
 

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+namespace plat
+{
 
 // The entries of a list or combo control: texts as bytes (kept exactly as given), each with an
 // integer tag for the control's own use (an entry kind, a glyph). Also the Qt model the control's
 // view shows. Bulk changes (Assign, or Add between BeginUpdate and EndUpdate) reset the model once,
 // so 100,000 entries fill at once; nothing is sorted here.
-class TListItems : public QAbstractListModel {
+class TListItems : public QAbstractListModel
+{
 public:
     TListItems() = default;
 

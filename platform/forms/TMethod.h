@@ -9,20 +9,20 @@
 #include <memory>
 #include <utility>
 
-namespace plat {
+namespace plat
+{
 
 // An event slot: an object bound to one of its methods, or empty. Two bindings of the same method
 // to the same object compare equal, so a handler taken off an event can be recognised when it is
 // put back. Calling an empty event does nothing.
-template <class... Args>
-class TMethod {
+template <class... Args> class TMethod
+{
 public:
     TMethod() = default;
 
     template <class T>
     TMethod(T* object, void (T::*method)(Args...))
-        : object_(object),
-          call_(std::make_shared<Call>([object, method](Args... args) {
+        : object_(object), call_(std::make_shared<Call>([object, method](Args... args) {
               (object->*method)(std::forward<Args>(args)...);
           }))
     {

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace plat {
+namespace plat
+{
 
 // The few window-system types the program's code names. A window handle is the widget that
 // stands for the window.

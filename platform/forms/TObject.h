@@ -1,9 +1,11 @@
 #pragma once
 
-namespace plat {
+namespace plat
+{
 
 // The root of the component classes; events name their sender as a TObject.
-class TObject {
+class TObject
+{
 public:
     TObject() = default;
     TObject(const TObject&) = delete;

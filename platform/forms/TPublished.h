@@ -5,13 +5,14 @@
 #include <string_view>
 #include <variant>
 
-namespace plat {
+namespace plat
+{
 
 // A form class's table of published methods and fields, so that a window definition can bind
 // events and fill fields by name. A form class keeps one static table and answers
 // MethodAddress / SetPublishedField from it.
-template <class F>
-class TPublished {
+template <class F> class TPublished
+{
 public:
     using NotifyMethod = void (F::*)(TObject*);
     using KeyPressMethod = void (F::*)(TObject*, char&);
@@ -32,8 +33,7 @@ public:
     }
 
     // A field entry: fills form.*member when the component has the field's class.
-    template <auto Member>
-    static Field FieldOf(std::string_view name)
+    template <auto Member> static Field FieldOf(std::string_view name)
     {
         return {name, [](F& form, TComponent* component) {
                     using Pointer = std::remove_reference_t<decltype(form.*Member)>;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+namespace plat
+{
 
 class TForm;
 
@@ -15,7 +16,8 @@ class TForm;
 // component's ReadProperty, and keeps the links to other components until all exist
 // (FixupReferences). A definition that names an unknown property, method or component is a
 // fault of the program and raises Exception.
-class TReader {
+class TReader
+{
 public:
     explicit TReader(TForm& root);
 

@@ -4,9 +4,11 @@
 #include <QScreen>
 #include <cmath>
 
-namespace plat {
+namespace plat
+{
 
-namespace {
+namespace
+{
 TScreen theScreen;
 }
 

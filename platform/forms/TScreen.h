@@ -1,10 +1,12 @@
 #pragma once
 
-namespace plat {
+namespace plat
+{
 
 // What the program needs to know about the screen: its resolution in dots per inch. Read from
 // the primary screen the first time it is asked; tests may set another value.
-class TScreen {
+class TScreen
+{
 public:
     int PixelsPerInch() const;
     void SetPixelsPerInch(int dotsPerInch) { pixelsPerInch_ = dotsPerInch; }

@@ -9,10 +9,12 @@
 #include <optional>
 #include <vector>
 
+class QEvent;
 class QKeyEvent;
 class QObject;
 
-namespace plat {
+namespace plat
+{
 
 // A control that can take the keyboard focus and contain other controls.
 //
@@ -24,7 +26,8 @@ namespace plat {
 //
 // The native window ("handle") exists from the moment something needs it (HandleNeeded) or the
 // control is shown; HandleAllocated tells which.
-class TWinControl : public TControl {
+class TWinControl : public TControl
+{
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
@@ -54,6 +57,12 @@ public:
     static std::optional<char> CharOfKey(const QKeyEvent& event);
 
 protected:
+    // Hands over the widget, routes its events through the control and makes it a tab stop.
+    void SetWidget(QWidget* widget);
+
+    // Passes a font change on to the children that take the parent's font.
+    void FontChanged() override;
+
     // The native window came into being; the base only records it.
     virtual void CreateHandle();
 
