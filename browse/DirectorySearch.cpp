@@ -13,7 +13,7 @@ constexpr DWORD filteredBits =
 } // namespace
 
 DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes)
-    : handle_(FindFirstFileA(pattern, data_)), excluded_(~attributes & filteredBits)
+    : data_(), handle_(FindFirstFileA(pattern, data_)), excluded_(~attributes & filteredBits)
 {
 }
 

@@ -26,8 +26,8 @@ private:
     bool Admitted() const;
     bool Step();
 
+    plat::WIN32_FIND_DATAA data_; // filled by the search that handle_ starts, so declared first
     plat::HANDLE handle_;
     plat::DWORD excluded_;
     bool started_ = false;
-    plat::WIN32_FIND_DATAA data_;
 };
