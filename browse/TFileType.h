@@ -23,6 +23,12 @@ public:
     }
 
     constexpr bool Contains(TFileAttr member) const { return (members_ & Bit(member)) != 0; }
+    constexpr TFileType With(TFileAttr member) const
+    {
+        TFileType type = *this;
+        type.members_ |= Bit(member);
+        return type;
+    }
     constexpr bool operator==(const TFileType&) const = default;
 
     // The OR of the attribute bits of the members ftReadOnly..ftArchive; ftNormal adds nothing.
