@@ -75,6 +75,12 @@ TFileListBox::TFileListBox(TComponent* owner) : TCustomListBox(owner), folder_(G
     WatchWidget(View()->viewport());
 }
 
+TFileListBox::~TFileListBox()
+{
+    if (dirList_)
+        dirList_->SetFileList(nullptr); // the folder list must not reach this list any more
+}
+
 void TFileListBox::SetFolder(const std::string& folder)
 {
     if (SameOnVolume(folder, folder_, folder))

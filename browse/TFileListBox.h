@@ -21,6 +21,7 @@ class TFileListBox : public plat::TCustomListBox
 {
 public:
     explicit TFileListBox(plat::TComponent* owner);
+    ~TFileListBox() override;
 
     // The folder step, called by the folder list only: a move to another folder enters it and
     // refills the list; a move to the folder shown changes nothing.

@@ -1,3 +1,4 @@
+#include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/EInvalidOperation.h"
@@ -61,7 +62,8 @@ void makeDriveCCaseInsensitive(const TempDrives& drives)
     plat::DriveMap::install(plat::DriveMap(map));
 }
 
-// A file list set up as the program sets it, on C:\Sounds, with its events counted in order.
+// A file list set up as the program sets it, on C:\Sounds and linked to a folder list (or alone),
+// with the events of both recorded in order.
 class FileList : public ::testing::Test
 {
 protected:
@@ -78,9 +80,20 @@ protected:
         list = makeList();
     }
 
-    std::unique_ptr<TFileListBox> makeList()
+    std::unique_ptr<TFileListBox> makeList(bool linked = true)
     {
+        dirList.reset();
+        if (linked) {
+            dirList = std::make_unique<TDirectoryListBox>(nullptr);
+            // The folder list's move ends here; the file list and the current directory are there first.
+            dirList->OnChange =
+                plat::TNotifyEvent(std::function<void(plat::TObject*)>([this](plat::TObject*) {
+                    events.push_back("moved " + list->Folder() + " " + GetCurrentDirectoryA());
+                }));
+        }
         auto made = std::make_unique<TFileListBox>(nullptr);
+        if (dirList)
+            dirList->SetFileList(made.get());
         made->SetMask("*.wav");
         made->SetFileType(programFileType);
         made->OnClick = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
@@ -106,6 +119,7 @@ protected:
     }
 
     TempDrives drives;
+    std::unique_ptr<TDirectoryListBox> dirList;
     std::unique_ptr<TFileListBox> list;
     std::vector<std::string> events;
 };
@@ -169,6 +183,29 @@ TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
         EXPECT_EQ(entries(*list), c.expected) << c.caseSensitive;
         EXPECT_EQ(GetCurrentDirectoryA(), c.current) << c.caseSensitive;
     }
+}
+
+TEST_F(FileList, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
+{
+    using Events = std::vector<std::string>;
+    create();
+    dirList->SetCurrentFolder("C:\\Other");
+    EXPECT_EQ(events, (Events{"change ", "moved C:\\Other C:\\Other"}));
+
+    list->SetItemIndex(0);
+    events.clear();
+    dirList->SetCurrentFolder("C:\\Other\\"); // the folder shown: its files are not read again
+    EXPECT_EQ(events, (Events{"moved C:\\Other C:\\Other"}));
+    EXPECT_EQ(selected(*list), "ding.wav");
+
+    // Two folders whose names differ only by case, on a volume that tells them apart.
+    drives.makeFile("C:\\Foo\\upper.wav");
+    drives.makeFile("C:\\foo\\lower.wav");
+    dirList->SetCurrentFolder("C:\\Foo");
+    events.clear();
+    dirList->SetCurrentFolder("C:\\foo");
+    EXPECT_EQ(events, (Events{"change ", "moved C:\\foo C:\\foo"}));
+    EXPECT_EQ(entries(*list), Names{"lower.wav"});
 }
 
 TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
@@ -251,19 +288,25 @@ TEST_F(FileList, FileNameSetterMovesAndSelects)
         {"C:\\Other", "C:\\Other", "*.wav", "", {}},
         {"C:\\Other\\Sub\\", "C:\\Other\\Sub", "*.wav", "", {"x.wav"}},
     };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-        list = makeList();
-        create();
-        list->SetFilePath(c.text);
-        EXPECT_EQ(list->Folder(), c.folder) << c.text;
-        EXPECT_EQ(GetCurrentDirectoryA(), c.folder) << c.text;
-        EXPECT_EQ(list->Mask(), c.mask) << c.text;
-        EXPECT_EQ(selected(*list), c.selected) << c.text;
-        if (!c.entries.empty()) {
-            EXPECT_EQ(entries(*list), c.entries) << c.text;
+    for (const bool linked : {true, false}) {
+        for (const auto& c : cases) {
+            ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+            list = makeList(linked);
+            create();
+            list->SetFilePath(c.text);
+            const std::string label = std::string(c.text) + (linked ? " (linked)" : " (alone)");
+            EXPECT_EQ(list->Folder(), c.folder) << label;
+            EXPECT_EQ(GetCurrentDirectoryA(), c.folder) << label;
+            if (linked) {
+                EXPECT_EQ(dirList->CurrentFolder(), c.folder) << label;
+            }
+            EXPECT_EQ(list->Mask(), c.mask) << label;
+            EXPECT_EQ(selected(*list), c.selected) << label;
+            if (!c.entries.empty()) {
+                EXPECT_EQ(entries(*list), c.entries) << label;
+            }
+            EXPECT_EQ(count("click"), 0) << label;
         }
-        EXPECT_EQ(count("click"), 0) << c.text;
     }
 }
 
