@@ -347,3 +347,16 @@ TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheF
     EXPECT_EQ(refills, 1);
     EXPECT_EQ(fileList->ItemIndex(), -1);
 }
+
+TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
+{
+    GoTo("C:\\Windows\\Media");
+    dirBox->SetFocus();
+    dirBox->SetItemIndex(Row("Windows"));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(changes.empty());
+    QTest::keyClick(dirBox->View(), Qt::Key_Return);
+    ExpectShowing("C:\\Windows");
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(clicks, 0);
+}
