@@ -360,3 +360,16 @@ TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRais
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(clicks, 0);
 }
+
+TEST_F(DirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
+{
+    dirBox->SetParentFont(false);
+    for (const int points : {4, 8, 20, 40}) {
+        dirBox->Font().SetSize(points);
+        EXPECT_EQ(dirBox->ItemHeight(), std::max(dirBox->Font().TextHeight(), 16)) << points;
+    }
+    dirBox->Font().SetSize(4);
+    EXPECT_EQ(dirBox->ItemHeight(), 16);
+    dirBox->Font().SetSize(40);
+    EXPECT_GT(dirBox->ItemHeight(), 16);
+}
