@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <algorithm>
 
 using namespace plat;
 
@@ -62,7 +63,7 @@ TFileType FileTypeOf(const TSetValue& set)
     for (const std::string& name : set.Members) {
         const std::optional<TFileAttr> member = TFileType::MemberOf(name);
         if (!member)
-            throw Exception("Unknown file type member " + name);
+            throw Exception("Invalid property value: " + name);
         type = type.With(*member);
     }
     return type;
@@ -137,6 +138,19 @@ void TFileListBox::SetFileType(TFileType fileType)
         return;
     fileType_ = fileType;
     Refill();
+}
+
+void TFileListBox::SetShowGlyphs(bool showGlyphs)
+{
+    showGlyphs_ = showGlyphs;
+    FontChanged();
+}
+
+void TFileListBox::FontChanged()
+{
+    TCustomListBox::FontChanged();
+    const int glyphHeight = 16;
+    SetItemHeight(showGlyphs_ ? std::max(Font().TextHeight(), glyphHeight) : Font().TextHeight());
 }
 
 bool TFileListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
