@@ -197,6 +197,9 @@ bool TFileListBox::WidgetEvent(QObject* watched, QEvent* event)
 {
     if (watched == View()->viewport() && IsMouseButtonEvent(*event)) {
         auto& mouse = static_cast<QMouseEvent&>(*event);
+        // Only the left button selects; the others do nothing to the list.
+        if (event->type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton)
+            return true;
         // Control with a click would take the selection off the entry; here a click always selects.
         mouse.setModifiers(mouse.modifiers() & ~Qt::ControlModifier);
     }

@@ -524,6 +524,8 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
     EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "change delta.wav", "click delta.wav"}));
     events.clear();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 290)); // below the entries
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, pointOf(0));
+    QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, pointOf(1));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(selected(*list), "delta.wav");
 }
