@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <algorithm>
 
 using namespace plat;
 
@@ -62,7 +63,7 @@ TFileType FileTypeOf(const TSetValue& set)
     for (const std::string& name : set.Members) {
         const std::optional<TFileAttr> member = TFileType::MemberOf(name);
         if (!member)
-            throw Exception("Unknown file type member " + name);
+            throw Exception("Invalid property value: " + name);
         type = type.With(*member);
     }
     return type;
@@ -139,6 +140,19 @@ void TFileListBox::SetFileType(TFileType fileType)
     Refill();
 }
 
+void TFileListBox::SetShowGlyphs(bool showGlyphs)
+{
+    showGlyphs_ = showGlyphs;
+    FontChanged();
+}
+
+void TFileListBox::FontChanged()
+{
+    TCustomListBox::FontChanged();
+    const int glyphHeight = 16;
+    SetItemHeight(showGlyphs_ ? std::max(Font().TextHeight(), glyphHeight) : Font().TextHeight());
+}
+
 bool TFileListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
     if (name == "Mask")
@@ -183,6 +197,9 @@ bool TFileListBox::WidgetEvent(QObject* watched, QEvent* event)
 {
     if (watched == View()->viewport() && IsMouseButtonEvent(*event)) {
         auto& mouse = static_cast<QMouseEvent&>(*event);
+        // Only the left button selects; the others do nothing to the list.
+        if (event->type() != QEvent::MouseMove && mouse.button() != Qt::LeftButton)
+            return true;
         // Control with a click would take the selection off the entry; here a click always selects.
         mouse.setModifiers(mouse.modifiers() & ~Qt::ControlModifier);
     }

@@ -40,9 +40,9 @@ public:
     TFileType FileType() const { return fileType_; }
     void SetFileType(TFileType fileType);
 
-    // Names only are drawn, whatever this says.
+    // Names only are drawn; with glyphs asked for, rows keep room for one (16 pixels).
     bool ShowGlyphs() const { return showGlyphs_; }
-    void SetShowGlyphs(bool showGlyphs) { showGlyphs_ = showGlyphs; }
+    void SetShowGlyphs(bool showGlyphs);
 
     // Set by the folder list when it is linked to this list.
     TDirectoryListBox* DirList() const { return dirList_; }
@@ -57,6 +57,8 @@ protected:
     void CreateHandle() override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     bool WidgetEvent(QObject* watched, QEvent* event) override;
+    // Rows are as high as the text of the list's font.
+    void FontChanged() override;
 
 private:
     void Refill();
@@ -72,6 +74,6 @@ private:
     TFileType fileType_{ftNormal};
     int lastIndex_ = -1;
     bool refillPending_ = false;
-    bool showGlyphs_ = true;
+    bool showGlyphs_ = false;
     TDirectoryListBox* dirList_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/forms/TForm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
@@ -107,13 +108,17 @@ void TApplication::PostMessage(const TMsg& message)
         receiver_ = std::make_unique<MessageReceiver>();
     TMsg stamped = message;
     stamped.time = DWORD(QDateTime::currentMSecsSinceEpoch());
+    const QPoint cursor = QCursor::pos();
+    stamped.pt = TPoint{cursor.x(), cursor.y()};
     QCoreApplication::postEvent(receiver_.get(), new PostedMessage(stamped));
 }
 
 void TApplication::DeliverPosted(TMsg& message)
 {
     bool handled = false;
-    if (OnMessage) {
+    // Only the program's own loop calls the hook: a message that the error box's loop takes
+    // while the box is up is dispatched without it.
+    if (OnMessage && errorBoxesShown_ == 0) {
         try {
             OnMessage(message, handled);
         } catch (...) {
@@ -147,8 +152,14 @@ void TApplication::ShowException(const std::string& message)
     const std::string text = ErrorBoxText(message);
     if (reportHook_)
         reportHook_(title_, text);
-    else
+    else {
+        ++errorBoxesShown_;
+        struct Leave {
+            int& count;
+            ~Leave() { --count; }
+        } leave{errorBoxesShown_};
         ShowErrorBox(title_, text);
+    }
 }
 
 void TApplication::FormCreated(TForm* form)
@@ -175,18 +186,24 @@ void TApplication::InstallTerminationSignals()
 {
     // A request to end the session (SIGTERM, SIGHUP) closes the main window like the close
     // button does, so the program ends the ordinary way, with exit code 0.
-    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (terminationPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+            return;
+    }
+    if (terminationNotifier_)
         return;
-    auto* notifier =
+    terminationNotifier_ =
         new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
-        char byte;
-        [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
-        if (mainForm_)
-            mainForm_->Close();
-        else
-            Terminate();
-    });
+    QObject::connect(terminationNotifier_.data(), &QSocketNotifier::activated, terminationNotifier_.data(),
+                     [this] {
+                         char bytes[16];
+                         while (::read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         if (mainForm_)
+                             mainForm_->Close();
+                         else
+                             Terminate();
+                     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);

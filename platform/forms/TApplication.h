@@ -3,6 +3,8 @@
 #include "platform/forms/TMethod.h"
 #include "platform/forms/TMsg.h"
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -98,8 +100,10 @@ private:
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;
     std::unique_ptr<QObject> receiver_;
+    QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
     bool terminated_ = false;
+    int errorBoxesShown_ = 0;
 };
 
 extern TApplication* Application;

@@ -2,6 +2,7 @@
 #include "browse/TFileListBox.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/EInvalidOperation.h"
+#include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
 #include "support/TempDrives.h"
@@ -78,6 +79,15 @@ protected:
         drives.makeFile("D:\\Music\\ding.wav");
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
         list = makeList();
+    }
+
+    // Names that are not UTF-8 are beyond the temporary folder's own clean-up.
+    void TearDown() override
+    {
+        list.reset();
+        dirList.reset();
+        for (const char* root : {"C:\\", "D:\\"})
+            std::filesystem::remove_all(drives.posix(root));
     }
 
     std::unique_ptr<TFileListBox> makeList(bool linked = true)
@@ -287,7 +297,10 @@ TEST_F(FileList, FileNameSetterMovesAndSelects)
         // A folder: the lists go into it; the Mask stays and nothing is selected.
         {"C:\\Other", "C:\\Other", "*.wav", "", {}},
         {"C:\\Other\\Sub\\", "C:\\Other\\Sub", "*.wav", "", {"x.wav"}},
+        // A name that is not UTF-8 is found and kept byte for byte.
+        {"D:\\Music\\caf\xE9.wav", "D:\\Music", "*.wav", "caf\xE9.wav", {"caf\xE9.wav", "ding.wav"}},
     };
+    drives.makeFile("D:\\Music\\caf\xE9.wav");
     for (const bool linked : {true, false}) {
         for (const auto& c : cases) {
             ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
@@ -302,6 +315,8 @@ TEST_F(FileList, FileNameSetterMovesAndSelects)
             }
             EXPECT_EQ(list->Mask(), c.mask) << label;
             EXPECT_EQ(selected(*list), c.selected) << label;
+            EXPECT_EQ(list->FilePath(), *c.selected ? std::string(c.folder) + "\\" + c.selected : "")
+                << label;
             if (!c.entries.empty()) {
                 EXPECT_EQ(entries(*list), c.entries) << label;
             }
@@ -410,6 +425,47 @@ TEST_F(FileList, FileNameSetterFillsAListNotYetThere)
 namespace
 {
 
+using plat::TIdent;
+using plat::TSetValue;
+
+// A window holding a folder list and a file list linked as the program's window links them.
+class TListsForm : public plat::TForm
+{
+public:
+    explicit TListsForm(const std::vector<plat::TPropertyValue>& fileListSettings) : TForm(nullptr)
+    {
+        LoadDefinition({{{"ClientWidth", 400}, {"ClientHeight", 300}},
+                        {{"DirBox", &plat::Make<TDirectoryListBox>, {{"FileList", TIdent{"FileList"}}}},
+                         {"FileList", &plat::Make<TFileListBox>, fileListSettings}}});
+    }
+
+    template <class T> T& control(const std::string& name) { return dynamic_cast<T&>(*FindComponent(name)); }
+};
+
+} // namespace
+
+TEST_F(FileList, TakesItsSettingsFromAWindowDefinitionAndFillsWhenShown)
+{
+    TListsForm form({{"FileType", TSetValue{{"ftReadOnly", "ftHidden", "ftArchive", "ftNormal"}}},
+                     {"ItemHeight", 16},
+                     {"Mask", std::string("*.wav")},
+                     {"ShowGlyphs", false}});
+    auto& fileList = form.control<TFileListBox>("FileList");
+    EXPECT_EQ(fileList.Mask(), "*.wav");
+    EXPECT_EQ(fileList.FileType(), programFileType);
+    EXPECT_EQ(fileList.DirList(), &form.control<TDirectoryListBox>("DirBox"));
+    EXPECT_EQ(fileList.Items().Count(), 0); // nothing is read while the window is built
+
+    form.Show();
+    EXPECT_EQ(entries(fileList), (Names{"chime.wav", "ding.wav"}));
+    EXPECT_EQ(fileList.ItemIndex(), -1);
+
+    EXPECT_THROW(TListsForm({{"FileType", TSetValue{{"ftNormal", "ftBogus"}}}}), plat::Exception);
+}
+
+namespace
+{
+
 // The list on screen, driven by real mouse and key events.
 class FileListOnScreen : public FileList
 {
@@ -468,6 +524,8 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
     EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "change delta.wav", "click delta.wav"}));
     events.clear();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 290)); // below the entries
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, pointOf(0));
+    QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, pointOf(1));
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(selected(*list), "delta.wav");
 }
