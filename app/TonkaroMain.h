@@ -20,9 +20,9 @@ public:
     // Published fields, filled by name from the definition.
     plat::TEdit* PathEdit = nullptr;
     plat::TLabel* PathLbl = nullptr;
-    plat::TDirectoryListBox* DirBox = nullptr;
-    plat::TDriveComboBox* DriveBox = nullptr;
-    plat::TFileListBox* FileList = nullptr;
+    TDirectoryListBox* DirBox = nullptr;
+    TDriveComboBox* DriveBox = nullptr;
+    TFileListBox* FileList = nullptr;
 
     // Published handlers, bound by name from the definition.
     void FormCreate(plat::TObject* Sender);

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/system/WinTypes.h"
+
+#include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
 
-namespace plat
-{
+// The kinds of directory entry a file list admits. The first six stand for the attribute bits of a
+// directory search (in bit order); ftNormal stands for no bit and admits a file whatever its bits.
+enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
 
-// The kinds of file a file list shows; ftNormal admits a file whatever its attribute bits.
-enum class TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
-
+// A set of TFileAttr.
 class TFileType
 {
 public:
@@ -15,22 +19,26 @@ public:
     constexpr TFileType(std::initializer_list<TFileAttr> members)
     {
         for (TFileAttr member : members)
-            bits_ |= Bit(member);
+            members_ |= Bit(member);
     }
 
-    constexpr bool Contains(TFileAttr member) const { return (bits_ & Bit(member)) != 0; }
+    constexpr bool Contains(TFileAttr member) const { return (members_ & Bit(member)) != 0; }
     constexpr TFileType With(TFileAttr member) const
     {
-        TFileType result = *this;
-        result.bits_ |= Bit(member);
-        return result;
+        TFileType type = *this;
+        type.members_ |= Bit(member);
+        return type;
     }
     constexpr bool operator==(const TFileType&) const = default;
 
+    // The OR of the attribute bits of the members ftReadOnly..ftArchive; ftNormal adds nothing.
+    constexpr plat::DWORD AttributeWord() const { return members_ & 0x3F; }
+
+    // The member of a name as a window definition spells it ("ftHidden").
+    static std::optional<TFileAttr> MemberOf(std::string_view name);
+
 private:
-    static constexpr unsigned Bit(TFileAttr member) { return 1u << unsigned(member); }
+    static constexpr std::uint8_t Bit(TFileAttr member) { return std::uint8_t(1u << member); }
 
-    unsigned bits_ = 0;
+    std::uint8_t members_ = 0;
 };
-
-} // namespace plat

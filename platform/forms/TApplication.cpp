@@ -5,6 +5,7 @@
 #include "platform/forms/TForm.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
@@ -107,13 +108,17 @@ void TApplication::PostMessage(const TMsg& message)
         receiver_ = std::make_unique<MessageReceiver>();
     TMsg stamped = message;
     stamped.time = DWORD(QDateTime::currentMSecsSinceEpoch());
+    const QPoint cursor = QCursor::pos();
+    stamped.pt = TPoint{cursor.x(), cursor.y()};
     QCoreApplication::postEvent(receiver_.get(), new PostedMessage(stamped));
 }
 
 void TApplication::DeliverPosted(TMsg& message)
 {
     bool handled = false;
-    if (OnMessage) {
+    // Only the program's own loop calls the hook: a message that the error box's loop takes
+    // while the box is up is dispatched without it.
+    if (OnMessage && errorBoxesShown_ == 0) {
         try {
             OnMessage(message, handled);
         } catch (...) {
@@ -147,8 +152,14 @@ void TApplication::ShowException(const std::string& message)
     const std::string text = ErrorBoxText(message);
     if (reportHook_)
         reportHook_(title_, text);
-    else
+    else {
+        ++errorBoxesShown_;
+        struct Leave {
+            int& count;
+            ~Leave() { --count; }
+        } leave{errorBoxesShown_};
         ShowErrorBox(title_, text);
+    }
 }
 
 void TApplication::FormCreated(TForm* form)

@@ -103,6 +103,7 @@ private:
     QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
     bool terminated_ = false;
+    int errorBoxesShown_ = 0;
 };
 
 extern TApplication* Application;

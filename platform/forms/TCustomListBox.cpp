@@ -71,7 +71,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        owner_.DrawItem(*painter, option, index.row());
+        Application->ProcessMessage([&] { owner_.DrawItem(*painter, option, index.row()); });
     }
 
     void BasePaint(QPainter& painter, const QStyleOptionViewItem& option, int row) const

@@ -6,6 +6,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <limits>
 
 namespace plat
 {
@@ -38,6 +39,7 @@ private:
 TEdit::TEdit(TComponent* owner) : TWinControl(owner)
 {
     auto* edit = new Field(*this);
+    edit->setMaxLength(std::numeric_limits<int>::max()); // no length limit of its own
     SetWidget(edit);
     QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
         if (!settingText_)
@@ -66,8 +68,10 @@ void TEdit::SetText(const std::string& text)
 
 void TEdit::UserEdited()
 {
-    text_ = FromDisplay(LineEdit()->text());
-    Application->ProcessMessage([this] { Change(); });
+    Application->ProcessMessage([this] {
+        text_ = FromDisplay(LineEdit()->text());
+        Change();
+    });
 }
 
 void TEdit::Change()

@@ -16,7 +16,13 @@ class TWinControl::EventSink : public QObject
 public:
     explicit EventSink(TWinControl& owner) : owner_(owner) {}
 
-    bool eventFilter(QObject* watched, QEvent* event) override { return owner_.WidgetEvent(watched, event); }
+    // Every event Qt delivers to the control's widgets is processed as a window message.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        bool eaten = false;
+        Application->ProcessMessage([&] { eaten = owner_.WidgetEvent(watched, event); });
+        return eaten;
+    }
 
 private:
     TWinControl& owner_;
@@ -128,8 +134,8 @@ bool TWinControl::WidgetEvent(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
-        if (watched == Widget() && !handleAllocated_)
-            Application->ProcessMessage([this] { HandleNeeded(); });
+        if (watched == Widget())
+            HandleNeeded();
         return false;
     case QEvent::KeyPress:
         if (resending_)

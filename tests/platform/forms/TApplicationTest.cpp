@@ -4,7 +4,9 @@
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/Messages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -84,4 +86,22 @@ TEST_F(ApplicationTest, TerminateEndsTheLoopAfterTheMessagesQueuedAheadAndNeverP
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(seen, std::vector<UINT>{0x0401});
+}
+
+TEST_F(ApplicationTest, AMessageTakenByTheErrorBoxLoopIsDispatchedWithoutTheHook)
+{
+    std::vector<WPARAM> seen;
+    Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) { seen.push_back(msg.wParam); });
+    Application->SetReportHook(nullptr); // the real box, with its own loop
+    QTimer::singleShot(0, [] {
+        PostMessageA(nullptr, WM_DROPFILES, 1, 0);
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+    });
+    Application->ShowException("shown while a drop arrives");
+    PostMessageA(nullptr, WM_DROPFILES, 2, 0);
+    Flush();
+    EXPECT_EQ(seen, std::vector<WPARAM>{2});
 }

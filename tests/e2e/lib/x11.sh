@@ -1,0 +1,73 @@
+# Helpers for end-to-end tests on a real X server (Xvfb). Source this file; it sets a trap that
+# stops the server and everything the test started when the script ends.
+#
+#   x11_start                       start Xvfb on a free display and export DISPLAY
+#   x11_find_window NAME [SECONDS]  print the id of the visible window titled exactly NAME
+#   x11_screenshot WID FILE         save a PNG of the window
+#   x11_close_window WID            ask the window to close, as a window manager's close button does
+#   x11_stop                        stop the server (also done on exit)
+
+X11_PIDS=()
+X11_TMP=$(mktemp -d)
+
+x11_cleanup() {
+    local pid
+    for pid in "${X11_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    for pid in "${X11_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null
+    done
+    X11_PIDS=()
+    rm -rf "$X11_TMP"
+}
+trap x11_cleanup EXIT
+
+x11_skip_unless() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed"
+            exit 77
+        fi
+    done
+}
+
+x11_start() {
+    x11_skip_unless Xvfb xdpyinfo xdotool
+    # -displayfd lets the server pick a free display and tell us its number.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$X11_TMP/display" 2>"$X11_TMP/xvfb.log" &
+    X11_PIDS+=($!)
+    local i
+    for ((i = 0; i < 500; i++)); do
+        if [[ -s $X11_TMP/display ]]; then
+            export DISPLAY=":$(head -n1 "$X11_TMP/display")"
+            if xdpyinfo >/dev/null 2>&1; then
+                return 0
+            fi
+        fi
+        sleep 0.02
+    done
+    echo "Xvfb did not start:" >&2
+    cat "$X11_TMP/xvfb.log" >&2
+    return 1
+}
+
+x11_stop() { x11_cleanup; }
+
+x11_find_window() {
+    local name=$1 seconds=${2:-10} wid i
+    for ((i = 0; i < seconds * 50; i++)); do
+        wid=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1)
+        if [[ -n $wid ]]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.02
+    done
+    return 1
+}
+
+x11_screenshot() { import -window "$1" "$2"; }
+
+x11_close_window() { "$TONKARO_TOOLS/SendDeleteWindow" "$1"; }

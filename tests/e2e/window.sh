@@ -1,0 +1,61 @@
+#!/bin/bash
+# The real program under a real X server: one top-level window titled "Tonkaro" with a client
+# area of 441 x 300 that cannot be resized, the program's icon, and exit code 0 after a close
+# request.
+set -u
+source "$(dirname "$0")/lib/x11.sh"
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+x11_start || fail "no X server"
+cd "$X11_TMP" || exit 1
+
+"$TONKARO_BIN" &
+PROGRAM=$!
+X11_PIDS+=($PROGRAM)
+
+WID=$(x11_find_window Tonkaro 20) || fail "no visible window titled Tonkaro"
+x11_screenshot "$WID" "$X11_TMP/window.png" || fail "no screenshot"
+
+read -r WIDTH HEIGHT < <(xwininfo -id "$WID" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[[ $WIDTH == 441 && $HEIGHT == 300 ]] || fail "client area ${WIDTH}x${HEIGHT}, expected 441x300"
+
+HINTS=$(xprop -id "$WID" WM_NORMAL_HINTS)
+MIN=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
+MAX=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
+[[ $MIN == 441x300 && $MAX == 441x300 ]] || fail "size hints min $MIN max $MAX, expected both 441x300"
+
+# The icon, once the resources are part of the build: 16, 32 and 48 pixel images.
+ICON=$(xprop -id "$WID" -notype 32c _NET_WM_ICON 2>/dev/null | head -c 200000)
+if [[ -f $TONKARO_SOURCE/resources/tonkaro.qrc ]]; then
+    for size in 16 32 48; do
+        grep -qE "(= |, )$size, $size, " <<<"$ICON" || fail "no ${size}x${size} image in _NET_WM_ICON"
+    done
+else
+    echo "note: resources/tonkaro.qrc not there yet; icon sizes not checked"
+fi
+
+x11_close_window "$WID" || fail "could not send the close request"
+for ((i = 0; i < 500; i++)); do
+    kill -0 "$PROGRAM" 2>/dev/null || break
+    sleep 0.02
+done
+kill -0 "$PROGRAM" 2>/dev/null && fail "still running 10 s after the close request"
+wait "$PROGRAM"
+STATUS=$?
+[[ $STATUS == 0 ]] || fail "exit code $STATUS after the close request"
+
+# Ended by the session (SIGTERM): the window closes and the exit code is 0 as well.
+"$TONKARO_BIN" &
+PROGRAM=$!
+X11_PIDS+=($PROGRAM)
+x11_find_window Tonkaro 20 >/dev/null || fail "no window on the second start"
+kill -TERM "$PROGRAM"
+wait "$PROGRAM"
+STATUS=$?
+[[ $STATUS == 0 ]] || fail "exit code $STATUS after SIGTERM"
+
+echo "PASS"
