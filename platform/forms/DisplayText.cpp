@@ -6,7 +6,8 @@ namespace plat
 namespace
 {
 
-constexpr char16_t EscapeBase = 0xDC80;
+// A stray byte b (always 0x80 or above) travels as the lone surrogate U+DC00 + b.
+constexpr char16_t EscapeBase = 0xDC00;
 
 // Length of the valid UTF-8 sequence at text[i] and its code point; 0 when invalid.
 int DecodeOne(std::string_view text, std::size_t i, char32_t& codePoint)
@@ -92,8 +93,8 @@ std::string FromDisplay(const QString& text)
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             AppendUtf8(result, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
             ++i;
-        } else if (unit >= EscapeBase && unit <= EscapeBase + 0x7F) {
-            result += char(unit - EscapeBase + 0x80);
+        } else if (unit >= EscapeBase + 0x80 && unit <= EscapeBase + 0xFF) {
+            result += char(unit - EscapeBase);
         } else if (QChar::isSurrogate(unit)) {
             result += '?';
         } else {

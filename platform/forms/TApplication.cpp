@@ -175,18 +175,24 @@ void TApplication::InstallTerminationSignals()
 {
     // A request to end the session (SIGTERM, SIGHUP) closes the main window like the close
     // button does, so the program ends the ordinary way, with exit code 0.
-    if (terminationPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationPipe) != 0)
+    if (terminationPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+            return;
+    }
+    if (terminationNotifier_)
         return;
-    auto* notifier =
+    terminationNotifier_ =
         new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
-        char byte;
-        [[maybe_unused]] const auto got = ::read(terminationPipe[0], &byte, 1);
-        if (mainForm_)
-            mainForm_->Close();
-        else
-            Terminate();
-    });
+    QObject::connect(terminationNotifier_.data(), &QSocketNotifier::activated, terminationNotifier_.data(),
+                     [this] {
+                         char bytes[16];
+                         while (::read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         if (mainForm_)
+                             mainForm_->Close();
+                         else
+                             Terminate();
+                     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);

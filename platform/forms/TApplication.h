@@ -3,6 +3,8 @@
 #include "platform/forms/TMethod.h"
 #include "platform/forms/TMsg.h"
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -98,6 +100,7 @@ private:
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;
     std::unique_ptr<QObject> receiver_;
+    QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
     bool terminated_ = false;
 };

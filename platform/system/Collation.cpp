@@ -32,9 +32,16 @@ const Collator& collatorFor(const QLocale& locale, bool ignoreCase)
     return ignoreCase ? *cache.ignoringCase : *cache.withCase;
 }
 
+// The C locale has no collation of its own (Qt would compare code points, putting "é" after "z");
+// it gets the root order of the Unicode collation, which English uses unchanged.
+QLocale collationLocale(const QLocale& locale)
+{
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
 } // namespace
 
-Collator::Collator(bool ignoreCase, const QLocale& locale) : collator_(locale)
+Collator::Collator(bool ignoreCase, const QLocale& locale) : collator_(collationLocale(locale))
 {
     collator_.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }

@@ -3,7 +3,6 @@
 #include "platform/system/DriveMap.h"
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
-#include "platform/system/PosixErrors.h"
 
 #include <cerrno>
 #include <map>
@@ -89,7 +88,7 @@ DWORD CurrentDirectory::change(std::string_view pathText)
     if (!location.isRoot && location.text.size() + 1 > MAX_PATH - 1)
         return ERROR_FILENAME_EXCED_RANGE;
     if (chdir(location.posix.c_str()) != 0)
-        return ErrorFromErrno(errno, location.posix, true);
+        return AccessError(location, errno, true);
     remember(s, location.text);
     return ERROR_SUCCESS;
 }
@@ -114,9 +113,8 @@ void CurrentDirectory::reset()
         return;
     }
     remember(s, std::string{start->letter, ':', '\\'});
-    if (chdir(start->root.c_str()) != 0) {
-        // Nothing better to show; the next change of directory reports what is wrong.
-    }
+    // When even the root cannot be entered, the next change of directory reports why.
+    [[maybe_unused]] const int entered = chdir(start->root.c_str());
 }
 
 bool SetCurrentDirectoryA(const std::string& path)

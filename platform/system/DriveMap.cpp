@@ -83,7 +83,7 @@ UINT kindOf(const MountEntry& mount)
     if (isOneOf(type, opticalTypes))
         return DRIVE_CDROM;
     if (isOneOf(type, ramTypes))
-        return DRIVE_RAMDISK;
+        return mount.readOnly ? DRIVE_UNKNOWN : DRIVE_RAMDISK;
     const bool blockDevice = startsWith(mount.device, "/dev/");
     if (isOneOf(type, diskTypes) || (blockDevice && !startsWith(type, "fuse.") && type != "squashfs"))
         return (mount.removable || isUnder(mount.mountPoint, "/media") ||
@@ -135,6 +135,7 @@ Drive driveOf(const MountEntry& mount, char letter, UINT type)
     drive.caseSensitive = !isOneOf(std::string_view(mount.fsType), caseInsensitiveTypes);
     if (type == DRIVE_REMOTE)
         drive.remoteName = remoteNameOf(mount);
+    drive.ownMount = mount.mountPoint != "/";
     return drive;
 }
 
@@ -203,7 +204,7 @@ DriveMap DriveMap::fromMountTable(std::vector<MountEntry> mounts)
     }
 
     std::vector<Drive> drives;
-    MountEntry root{"/", "ext4", "", "", false};
+    MountEntry root{"/", "ext4", "", "", false, false};
     if (auto it = byPoint.find("/"); it != byPoint.end())
         root = it->second;
     drives.push_back(driveOf(root, 'C', DRIVE_FIXED));
@@ -230,6 +231,7 @@ std::vector<MountEntry> DriveMap::systemMountTable()
         mount.device = volume.device().toStdString();
         mount.label = volume.name().toStdString();
         mount.removable = isRemovableDevice(mount.device);
+        mount.readOnly = volume.isReadOnly();
         // Single files bind-mounted into place (as containers do with /etc/hosts) are no volumes.
         struct stat st;
         if (stat(mount.mountPoint.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
@@ -283,6 +285,12 @@ const Drive* DriveMap::findPosix(std::string_view posixPath) const
             best = &drive;
     }
     return best;
+}
+
+bool DriveMap::isMountPoint(const std::string& posixFolder)
+{
+    const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(posixFolder)));
+    return volume.isValid() && QFile::encodeName(volume.rootPath()).toStdString() == posixFolder;
 }
 
 const DriveMap& DriveMap::current()

@@ -19,6 +19,7 @@ struct Drive {
     bool caseSensitive = true; // names differing only in case are different files
     std::string remoteName;    // network drives: "\\server\share"
     bool mediumPresent = true; // false: every access fails as "not ready"
+    bool ownMount = false;     // the root is a mount point: once unmounted, the medium is gone
 };
 
 // One line of a mount table, as the system reports it.
@@ -28,6 +29,7 @@ struct MountEntry {
     std::string device;     // "/dev/sdb1", "//server/share", "server:/export"
     std::string label;      // file system label, may be empty
     bool removable = false; // the device is removable media
+    bool readOnly = false;  // mounted read-only
 };
 
 // The letters the file services know, each with its POSIX root. C: is "/" on a real system; the
@@ -41,7 +43,8 @@ public:
 
     // C: is the "/" entry (or a plain case-sensitive fixed disk when the table has none); the other
     // mounts become drives by kind: removable 2, local disk 3, network 4, CD/DVD 5, RAM 6. Pseudo
-    // and system mounts are left out.
+    // and system mounts are left out, and so are read-only RAM mounts (placeholders, not a user's
+    // RAM disk).
     static DriveMap fromMountTable(std::vector<MountEntry> mounts);
     // The mounts of this machine, read through QStorageInfo.
     static std::vector<MountEntry> systemMountTable();
@@ -55,6 +58,9 @@ public:
     const Drive* findRemote(std::string_view uncText, std::size_t* matched = nullptr) const;
     // The drive whose root is the longest prefix, by whole parts, of an absolute POSIX path.
     const Drive* findPosix(std::string_view posixPath) const;
+
+    // Whether a folder is where a file system is mounted.
+    static bool isMountPoint(const std::string& posixFolder);
 
     // The map every file service uses. Until install() it is the system map, built on first use.
     static const DriveMap& current();

@@ -2,7 +2,6 @@
 
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
-#include "platform/system/PosixErrors.h"
 
 #include <cerrno>
 
@@ -34,7 +33,7 @@ DWORD GetFileAttributesA(const std::string& path)
     }
     struct stat st;
     if (stat(location.posix.c_str(), &st) != 0) {
-        SetLastError(ErrorFromErrno(errno, location.posix, false));
+        SetLastError(AccessError(location, errno, false));
         return INVALID_FILE_ATTRIBUTES;
     }
     const std::string_view name = location.isRoot

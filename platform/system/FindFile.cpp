@@ -43,7 +43,7 @@ public:
     bool next(WIN32_FIND_DATAA& data)
     {
         if (exactName_) {
-            const bool found = fill(*exactName_, data);
+            const bool found = fill(exactName_->c_str(), data);
             exactName_.reset();
             exhausted_ = true;
             return found;
@@ -62,7 +62,7 @@ public:
             const std::string_view name = entry->d_name;
             if (name == "." || name == ".." || name.find('\\') != std::string_view::npos)
                 continue;
-            if (pattern_.matches(name) && fill(name, data))
+            if (pattern_.matches(name) && fill(entry->d_name, data))
                 return true;
         }
         return false;
@@ -70,15 +70,14 @@ public:
 
 private:
     // False for an entry that is not there when looked at: a dangling link, or one just removed.
-    bool fill(std::string_view name, WIN32_FIND_DATAA& data)
+    bool fill(const char* name, WIN32_FIND_DATAA& data)
     {
         struct stat st;
-        const std::string nameText(name);
-        if (fstatat(dirfd(dir_), nameText.c_str(), &st, 0) != 0)
+        if (fstatat(dirfd(dir_), name, &st, 0) != 0)
             return false;
-        data.dwFileAttributes = AttributesFromStat(name, st);
+        data.cFileName = name;
+        data.dwFileAttributes = AttributesFromStat(data.cFileName, st);
         data.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
-        data.cFileName = nameText;
         return true;
     }
 
@@ -131,8 +130,9 @@ DWORD errorOfOpeningFolder(int error)
 
 } // namespace
 
-HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data)
+HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
 {
+    const std::string pattern = patternText.substr(0, patternText.find('\0'));
     // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
     std::size_t cut = pattern.find_last_of("\\/");
     std::string folder;
@@ -161,14 +161,16 @@ HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data)
         return fail(ERROR_FILENAME_EXCED_RANGE);
 
     DIR* dir = opendir(location.posix.c_str());
-    if (!dir)
-        return fail(errorOfOpeningFolder(errno));
+    if (!dir) {
+        const int error = errno;
+        const DWORD code = AccessError(location, error, true);
+        return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+    }
     auto search = std::make_unique<Search>(dir, name, !location.isRoot);
 
-    const WildcardPattern compiled(name);
+    const bool plainName = name.find_first_of("*?") == std::string::npos;
     struct stat st;
-    if (!compiled.hasWildcards() && name != "." && name != ".." && name.find('\\') == std::string::npos &&
-        fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+    if (plainName && name != "." && name != ".." && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
         search->restrictTo(name);
 
     if (!search->next(data))

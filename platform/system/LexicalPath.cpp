@@ -81,7 +81,8 @@ FullPathText failure(DWORD code)
 FullPathText ResolvePathText(std::string_view text, std::string_view current,
                              const std::function<std::string(char)>& driveFolder)
 {
-    std::string path(text);
+    // A path text ends at its first NUL, as a C string would.
+    std::string path(text.substr(0, text.find('\0')));
     std::replace(path.begin(), path.end(), '/', '\\');
     if (path.empty())
         return failure(ERROR_INVALID_NAME);

@@ -2,8 +2,10 @@
 
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
+#include "platform/system/PosixErrors.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace plat
@@ -42,6 +44,7 @@ PathLocation failure(DWORD code)
 
 std::string PathTextFromPosix(std::string_view posix)
 {
+    posix = posix.substr(0, posix.find('\0'));
     if (posix.empty() || posix.find('\\') != std::string_view::npos)
         return {};
     if (posix.front() != '/') {
@@ -108,6 +111,15 @@ PathLocation LocatePathText(std::string_view pathText)
     std::replace(location.posix.begin(), location.posix.end(), '\\', '/');
     location.text = full.text;
     return location;
+}
+
+DWORD AccessError(const PathLocation& location, int error, bool folderWanted)
+{
+    // An ejected stick or disc leaves its mount point empty or gone; say so as the medium's absence.
+    if ((error == ENOENT || error == ENOTDIR) && location.drive && location.drive->ownMount &&
+        !DriveMap::isMountPoint(location.drive->root))
+        return ERROR_NOT_READY;
+    return ErrorFromErrno(error, location.posix, folderWanted);
 }
 
 } // namespace plat

@@ -34,4 +34,8 @@ struct PathLocation {
 };
 PathLocation LocatePathText(std::string_view pathText);
 
+// The failure code of a POSIX call on a located path that failed with errno error (see
+// ErrorFromErrno); a missing path on a drive whose volume has been unmounted is "not ready".
+DWORD AccessError(const PathLocation& location, int error, bool folderWanted);
+
 } // namespace plat

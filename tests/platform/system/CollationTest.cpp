@@ -68,6 +68,15 @@ TEST(CollationTest, FollowsTheUsersLocale)
     EXPECT_EQ(german, CSTR_LESS_THAN);
 }
 
+TEST(CollationTest, TheCLocaleOrdersLikeTheUnicodeRootNotByCodePoint)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    const Names sorted = sortedByCompareString({"z", "\xc3\xa9", "B", "a"}, 0);
+    QLocale::setDefault(saved);
+    EXPECT_EQ(sorted, (Names{"a", "B", "\xc3\xa9", "z"}));
+}
+
 TEST(CollationTest, SortKeysOrderAsCompareDoes)
 {
     const Names names{"b",       "A",       "c",        "a",        "\xc3\x89t\xc3\xa9",

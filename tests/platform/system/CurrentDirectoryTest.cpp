@@ -1,6 +1,8 @@
 #include "platform/system/CurrentDirectory.h"
 
 #include "TempDriveTree.h"
+#include "platform/system/FileAttributes.h"
+#include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
 
 #include <algorithm>
@@ -167,6 +169,49 @@ TEST_F(CurrentDirectoryTest, NamesThatAreNotUtf8ResolveByteForByte)
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\" + name));
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\" + name);
     EXPECT_EQ(realWorkingDirectory(), posix("c/" + name));
+}
+
+} // namespace
+
+namespace
+{
+
+// F: is a stick whose volume was mounted on the folder "stick" and has since been unmounted.
+class UnmountedVolumeTest : public TempDriveTree
+{
+protected:
+    std::vector<Drive> drives() const override
+    {
+        std::vector<Drive> all = TempDriveTree::drives();
+        Drive stick{'F', base_ + "/stick", DRIVE_REMOVABLE, "STICK", false, "", true};
+        stick.ownMount = true;
+        all.push_back(stick);
+        return all;
+    }
+};
+
+TEST_F(UnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
+{
+    makeFolder("c/Sounds");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+    EXPECT_FALSE(DriveMap::isMountPoint(posix("stick")));
+    EXPECT_TRUE(DriveMap::isMountPoint("/"));
+
+    EXPECT_FALSE(SetCurrentDirectoryA("F:\\"));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY) << "the mount point is gone";
+    EXPECT_EQ(GetFileAttributesA("F:\\ding.wav"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+    WIN32_FIND_DATAA data;
+    EXPECT_EQ(FindFirstFileA("F:\\*.wav", data), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+
+    makeFolder("stick");
+    EXPECT_TRUE(SetCurrentDirectoryA("F:\\")) << "an empty mount point is an empty folder";
+    EXPECT_FALSE(SetCurrentDirectoryA("F:\\Music"));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+
+    EXPECT_FALSE(SetCurrentDirectoryA("C:\\Music"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND) << "C: has no volume of its own to lose";
 }
 
 } // namespace

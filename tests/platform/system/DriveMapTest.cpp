@@ -34,6 +34,7 @@ std::vector<MountEntry> desktopMounts()
         {"/mnt/ssh", "fuse.sshfs", "me@host:/srv/data", "", false},
         {"/media/me/DVD", "iso9660", "/dev/sr0", "MY_DVD", false},
         {"/mnt/ram", "tmpfs", "tmpfs", "", false},
+        {"/mnt/placeholder", "tmpfs", "none", "", false, true},
         {"/mnt/data", "ntfs3", "/dev/sdd1", "Data", false},
     };
 }
@@ -144,6 +145,8 @@ TEST(DriveMapBuildTest, ALaterMountOnTheSamePointHidesTheEarlierOne)
     EXPECT_EQ(map.drives()[1].label, "NEW");
     EXPECT_TRUE(map.drives()[1].caseSensitive);
     EXPECT_EQ(map.drives()[0].root, "/") << "C: is the root even when the table lacks it";
+    EXPECT_FALSE(map.drives()[0].ownMount);
+    EXPECT_TRUE(map.drives()[1].ownMount) << "losing its mount takes the medium away";
 }
 
 TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
@@ -156,6 +159,37 @@ TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
         for (const char* system : {"/proc", "/sys", "/dev", "/run/user"})
             EXPECT_NE(drive.root.rfind(system, 0), 0u);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class InjectedDrivesTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { DriveMap::reset(); }
+};
+
+TEST_F(InjectedDrivesTest, ADriveWithoutMediumIsListedButNotReady)
+{
+    DriveMap::install(DriveMap({
+        Drive{'c', "/", DRIVE_FIXED, "system", true, "", true},
+        Drive{'a', "/media/floppy/", DRIVE_REMOVABLE, "", false, "", false},
+    }));
+    EXPECT_EQ(GetLogicalDrives(), 0b101u);
+    EXPECT_EQ(GetDriveTypeA("a:\\"), DRIVE_REMOVABLE);
+    EXPECT_EQ(DriveMap::current().find('A')->root, "/media/floppy");
+    std::string label;
+    EXPECT_FALSE(GetVolumeInformationA("a:\\", &label, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
+}
+
+TEST_F(InjectedDrivesTest, ErrorModeIsKeptAndHandedBack)
+{
+    const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
+    EXPECT_EQ(SetErrorMode(before), SEM_FAILCRITICALERRORS);
 }
 
 } // namespace

@@ -48,6 +48,7 @@ TEST(LexicalPathTest, ResolvesEveryFormOfPathText)
         {"c:Media", "C:\\Sounds", "C:\\Sounds\\Media", 2},
         {"ding...wav", "C:\\", "C:\\ding...wav", 2},
         {"caf\xe9\\\xff", "C:\\", "C:\\caf\xe9\\\xff", 2},
+        {std::string("a\0b", 3), "C:\\", "C:\\a", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + c.current);

@@ -40,6 +40,9 @@ protected:
         }
         chmod(base_.c_str(), 0755);
         plat::DriveMap::reset();
+        // Byte-exact removal: Qt cannot name entries whose names are not valid UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(base_, ignored);
     }
 
     virtual std::vector<plat::Drive> drives() const

@@ -1,0 +1,123 @@
+// A move of the folder list into a folder with 10,000 subfolders, with the rebuilt list painted,
+// against the plain directory search of the same folder (FindFirstFileA/FindNextFileA), in the
+// same run. The move searches, sorts by the locale ignoring case and refills the list; the target
+// is at most twice the time of the search alone.
+
+#include "browse/TDirectoryListBox.h"
+#include "platform/system/CurrentDirectory.h"
+#include "platform/system/DriveMap.h"
+#include "platform/system/FindFile.h"
+
+#include <QApplication>
+#include <QListView>
+#include <QLocale>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+constexpr int folderCount = 10'000;
+
+// The folder, made once for all benchmarks and removed at exit: C:\Big with subfolders whose
+// names mix cases and come from the disk in no useful order.
+class LargeFolder
+{
+public:
+    LargeFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dirlistbench.XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        path_ = pattern;
+        for (int i = 0; i < folderCount; ++i) {
+            char name[32];
+            const int scrambled = int((i * 7919L) % folderCount);
+            std::snprintf(name, sizeof name, i % 2 ? "Take %05d" : "take %05d b", scrambled);
+            std::filesystem::create_directories(path_ + "/Big/" + name);
+        }
+        plat::DriveMap::install(
+            plat::DriveMap({plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true}}));
+        plat::SetCurrentDirectoryA("C:\\");
+    }
+    ~LargeFolder() { std::filesystem::remove_all(path_); }
+
+private:
+    std::string path_;
+};
+
+const LargeFolder& largeFolder()
+{
+    static LargeFolder folder;
+    return folder;
+}
+
+void DirectorySearch(benchmark::State& state)
+{
+    largeFolder();
+    for (auto _ : state) {
+        plat::WIN32_FIND_DATAA data;
+        int found = 0;
+        plat::HANDLE search = plat::FindFirstFileA("C:\\Big\\*.*", data);
+        if (search != plat::INVALID_HANDLE_VALUE) {
+            do {
+                found += (data.dwFileAttributes & plat::FILE_ATTRIBUTE_DIRECTORY) != 0;
+            } while (plat::FindNextFileA(search, data));
+            plat::FindClose(search);
+        }
+        if (found != folderCount + 2)
+            state.SkipWithError("wrong number of folders");
+    }
+    state.SetItemsProcessed(state.iterations() * folderCount);
+}
+
+// The entries alone: search, sort and the case-sensitive flag, without the list.
+void ReadEntries(benchmark::State& state)
+{
+    largeFolder();
+    for (auto _ : state) {
+        const FolderEntries entries = FolderEntries::Read("C:\\Big");
+        if (entries.Count() != folderCount + 2)
+            state.SkipWithError("wrong number of entries");
+    }
+    state.SetItemsProcessed(state.iterations() * folderCount);
+}
+
+void MoveIntoFolderShown(benchmark::State& state)
+{
+    largeFolder();
+    TDirectoryListBox list(nullptr);
+    list.SetBounds(0, 0, 177, 228);
+    list.Widget()->show();
+    QApplication::processEvents();
+    list.SetCurrentFolder("C:\\Big");
+    for (auto _ : state) {
+        // The folder shown, named with a trailing backslash: a full move, as into another folder.
+        list.SetCurrentFolder("C:\\Big\\");
+        list.View()->viewport()->repaint();
+        if (list.Items().Count() != folderCount + 2)
+            state.SkipWithError("wrong number of entries");
+    }
+    state.SetItemsProcessed(state.iterations() * folderCount);
+}
+
+BENCHMARK(DirectorySearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadEntries)->Unit(benchmark::kMillisecond);
+BENCHMARK(MoveIntoFolderShown)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "browse/DirectorySearch.h"
+
+#include "platform/system/FindFile.h"
+
+using namespace plat;
+
+namespace
+{
+
+constexpr DWORD filteredBits =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_VOLUME_LABEL | FILE_ATTRIBUTE_DIRECTORY;
+
+} // namespace
+
+DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes)
+    : data_(), handle_(FindFirstFileA(pattern, data_)), excluded_(~attributes & filteredBits)
+{
+}
+
+DirectorySearch::~DirectorySearch()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        FindClose(handle_);
+}
+
+bool DirectorySearch::Next()
+{
+    if (handle_ == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        if (!Step())
+            return false;
+    } while (!Admitted());
+    return true;
+}
+
+bool DirectorySearch::Step()
+{
+    if (!started_) {
+        started_ = true;
+        return true; // the first entry came with the search itself
+    }
+    return FindNextFileA(handle_, data_);
+}
+
+bool DirectorySearch::Admitted() const
+{
+    return (data_.dwFileAttributes & excluded_) == 0;
+}

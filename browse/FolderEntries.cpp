@@ -1,0 +1,132 @@
+#include "browse/FolderEntries.h"
+
+#include "browse/DirectorySearch.h"
+#include "browse/PathText.h"
+#include "platform/forms/EStringListError.h"
+#include "platform/system/Collation.h"
+#include "platform/system/Volumes.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace plat;
+
+namespace
+{
+
+bool EndsWithBackslash(const std::string& text)
+{
+    return !text.empty() && text.back() == '\\';
+}
+
+std::string Joined(const std::string& folder, const std::string& name)
+{
+    return EndsWithBackslash(folder) ? folder + name : folder + "\\" + name;
+}
+
+// The names ordered as the locale orders them ignoring case. Names equal ignoring case keep one
+// place each only on a case-sensitive volume, where both are real folders; elsewhere the second
+// is a duplicate and is dropped.
+std::vector<std::string> SortedNames(std::vector<std::string> names, bool caseSensitive)
+{
+    const Collator collator(true);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const std::string& name : names)
+        keys.push_back(collator.sortKey(name));
+    std::vector<std::size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = keys[a].compare(keys[b]);
+        return byKey != 0 ? byKey < 0 : names[a] < names[b];
+    });
+
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const bool duplicate = k > 0 && keys[order[k]].compare(keys[order[k - 1]]) == 0;
+        if (duplicate && (!caseSensitive || names[order[k]] == names[order[k - 1]]))
+            continue;
+        sorted.push_back(std::move(names[order[k]]));
+    }
+    return sorted;
+}
+
+} // namespace
+
+FolderEntries FolderEntries::Read(const std::string& folder)
+{
+    FolderEntries result;
+    result.folder_ = folder;
+    DWORD flags = 0;
+    if (GetVolumeInformationA(DrivePart(folder) + "\\", nullptr, &flags))
+        result.caseSensitive_ = (flags & FILE_CASE_SENSITIVE_SEARCH) != 0;
+    result.AddPathEntries();
+    result.currentIndex_ = result.Count() - 1;
+    result.AddSubfolders();
+    return result;
+}
+
+void FolderEntries::AddPathEntries()
+{
+    const std::string root = DrivePart(folder_) + "\\";
+    std::string rest = folder_;
+    const bool network = root.size() > 1 && root[1] == '\\';
+    if (network) {
+        Add(root, Kind::Ancestor);
+        rest = folder_.size() > root.size() ? folder_.substr(root.size()) : std::string();
+    }
+    if (rest.empty())
+        return;
+    if (!EndsWithBackslash(rest)) {
+        for (std::size_t slash = rest.find('\\'); slash != std::string::npos; slash = rest.find('\\')) {
+            std::string ancestor = rest.substr(0, slash);
+            if (entries_.empty())
+                ancestor += '\\'; // the drive root: "C:" becomes "C:\"
+            Add(std::move(ancestor), Kind::Ancestor);
+            rest.erase(0, slash + 1);
+        }
+    }
+    Add(std::move(rest), Kind::Current);
+}
+
+void FolderEntries::AddSubfolders()
+{
+    std::vector<std::string> names;
+    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY);
+    while (search.Next()) {
+        const std::string& name = search.Name();
+        if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+            names.push_back(name);
+    }
+    for (std::string& name : SortedNames(std::move(names), caseSensitive_))
+        Add(std::move(name), Kind::Subfolder);
+}
+
+void FolderEntries::Add(std::string text, Kind kind)
+{
+    const int level = kind == Kind::Subfolder ? currentIndex_ + 1 : Count();
+    entries_.push_back({std::move(text), kind, level});
+}
+
+std::string FolderEntries::Path(int index) const
+{
+    if (index >= Count())
+        return {};
+    if (index < 0)
+        throw EStringListError::IndexOutOfBounds(index);
+    const std::string drive = DrivePart(folder_);
+    if (index == 0)
+        return drive + "\\";
+    const Entry& entry = entries_[index];
+    if (entry.kind == Kind::Subfolder)
+        return Joined(folder_, entry.text);
+    if (entry.kind == Kind::Current)
+        return folder_;
+    // An ancestor: the folder up to its (index + 1)-th backslash after the drive part. In the
+    // byte strings kept here no part of a multi-byte character is a backslash.
+    std::size_t end = drive.size();
+    for (int count = 0; count <= index && end != std::string::npos; ++count)
+        end = folder_.find('\\', count == 0 ? end : end + 1);
+    return folder_.substr(0, end);
+}

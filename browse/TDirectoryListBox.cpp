@@ -1,0 +1,202 @@
+#include "browse/TDirectoryListBox.h"
+
+#include "browse/PathRoutines.h"
+#include "browse/TDriveComboBox.h"
+#include "browse/TFileListBox.h"
+#include "platform/forms/Exception.h"
+#include "platform/forms/TReader.h"
+#include "platform/system/Collation.h"
+#include "platform/system/CurrentDirectory.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+
+using namespace plat;
+
+namespace
+{
+
+constexpr int indentPerLevel = 8;
+
+bool SameLetter(char a, char b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+}
+
+// Keeps the setting-folder flag raised for the duration of a drive change, however it ends.
+class FlagRaised
+{
+public:
+    explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagRaised() { flag_ = false; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(TComponent* owner)
+    : TCustomListBox(owner), folder_(GetCurrentDirectoryA())
+{
+}
+
+TDirectoryListBox::~TDirectoryListBox()
+{
+    if (driveCombo_)
+        driveCombo_->SetDirList(nullptr);
+    SetFileList(nullptr);
+}
+
+void TDirectoryListBox::SetFileList(TFileListBox* fileList)
+{
+    if (fileList == fileList_)
+        return;
+    if (fileList_)
+        fileList_->SetDirList(nullptr);
+    fileList_ = fileList;
+    if (fileList_)
+        fileList_->SetDirList(this);
+}
+
+bool TDirectoryListBox::IsShown(const std::string& text) const
+{
+    if (CaseSensitive())
+        return text == folder_;
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text, folder_) == CSTR_EQUAL;
+}
+
+void TDirectoryListBox::SetCurrentFolder(const std::string& text)
+{
+    if (text.empty() || IsShown(text))
+        return;
+    const SplitPath split = SplitPathText(text);
+    if (folder_.empty() || split.drive != folder_.front()) {
+        const FlagRaised settingFolder(settingFolder_);
+        if (driveCombo_)
+            driveCombo_->SetCurrentDrive(split.drive);
+        else
+            DriveChange(split.drive); // a list without a selector changes its drive itself
+    }
+    if (FolderExists(folder_))
+        ChangeDirectory(folder_); // a relative text is taken relative to the folder shown
+    ChangeDirectory(split.folder);
+    folder_ = GetCurrentDirectoryA();
+    Moved();
+}
+
+void TDirectoryListBox::DriveChange(char letter)
+{
+    if (!folder_.empty() && SameLetter(letter, folder_.front()))
+        return;
+    if (letter != '\0') {
+        ChangeDirectory(std::string{letter, ':'});
+        folder_ = GetCurrentDirectoryA();
+    }
+    if (!settingFolder_)
+        Moved();
+}
+
+void TDirectoryListBox::Moved()
+{
+    Rebuild();
+    if (fileList_)
+        fileList_->SetFolder(folder_);
+    if (OnChange)
+        OnChange(this);
+}
+
+void TDirectoryListBox::Rebuild()
+{
+    entries_ = FolderEntries::Read(folder_);
+    std::vector<std::string> texts;
+    texts.reserve(entries_.Entries().size());
+    for (const FolderEntries::Entry& entry : entries_.Entries())
+        texts.push_back(entry.text);
+    Items().Assign(std::move(texts));
+    SetItemIndex(entries_.CurrentIndex());
+}
+
+std::string TDirectoryListBox::EntryPath(int index) const
+{
+    // The entries are built at the latest when they are first needed.
+    if (!HandleAllocated())
+        const_cast<TDirectoryListBox*>(this)->HandleNeeded();
+    return entries_.Path(index);
+}
+
+void TDirectoryListBox::CreateHandle()
+{
+    TCustomListBox::CreateHandle();
+    Rebuild();
+}
+
+void TDirectoryListBox::OpenSelected()
+{
+    SetCurrentFolder(EntryPath(ItemIndex()));
+}
+
+void TDirectoryListBox::KeyPress(char& key)
+{
+    TCustomListBox::KeyPress(key);
+    if (key == '\r')
+        OpenSelected();
+}
+
+void TDirectoryListBox::DblClick()
+{
+    TCustomListBox::DblClick();
+    OpenSelected();
+}
+
+void TDirectoryListBox::DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index)
+{
+    if (index < 0 || index >= entries_.Count() || Items().Count() != entries_.Count()) {
+        TCustomListBox::DrawItem(painter, option, index);
+        return;
+    }
+    const FolderEntries::Entry& entry = entries_.Entries()[index];
+    QStyle::StandardPixmap picture = QStyle::SP_DirOpenIcon;
+    if (entry.kind == FolderEntries::Kind::Subfolder)
+        picture = QStyle::SP_DirClosedIcon;
+    else if (index == 0)
+        picture =
+            entry.text.size() > 1 && entry.text[1] == '\\' ? QStyle::SP_DriveNetIcon : QStyle::SP_DriveHDIcon;
+
+    QStyleOptionViewItem drawn = option;
+    drawn.rect.adjust(entry.level * indentPerLevel, 0, 0, 0);
+    drawn.features |= QStyleOptionViewItem::HasDecoration;
+    drawn.icon = View()->style()->standardIcon(picture, nullptr, View());
+    drawn.decorationSize = QSize(16, 16);
+    drawn.font.setBold(entry.kind == FolderEntries::Kind::Current);
+    TCustomListBox::DrawItem(painter, drawn, index);
+}
+
+void TDirectoryListBox::FontChanged()
+{
+    TCustomListBox::FontChanged();
+    SetItemHeight(std::max(Font().TextHeight(), 16));
+}
+
+bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
+{
+    if (name == "FileList") {
+        reader.Reference(value, [this](TComponent* target) {
+            auto* fileList = dynamic_cast<TFileListBox*>(target);
+            if (!fileList)
+                throw Exception("Invalid property value: " + target->Name() + " is not a file list");
+            SetFileList(fileList);
+        });
+    } else if (name == "OnChange") {
+        OnChange = reader.NotifyEvent(value);
+    } else {
+        return TCustomListBox::ReadProperty(name, value, reader);
+    }
+    return true;
+}

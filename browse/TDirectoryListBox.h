@@ -1,0 +1,70 @@
+#pragma once
+
+#include "browse/FolderEntries.h"
+#include "platform/forms/TCustomListBox.h"
+
+#include <string>
+
+class TDriveComboBox;
+class TFileListBox;
+
+// The folder list: the path from the drive root down to the current folder, then the current
+// folder's subfolders. It keeps the process current directory and a linked file list on the
+// folder it shows, and follows (and makes) the drive selector's changes of drive.
+//
+// Every move that gets past its first check ends with OnChange, after the file list has been
+// told the folder; a failed move raises nothing. OnClick comes from selection changes by the user
+// only; Enter and a double click go to the selected entry's folder.
+class TDirectoryListBox : public plat::TCustomListBox
+{
+public:
+    explicit TDirectoryListBox(plat::TComponent* owner);
+    ~TDirectoryListBox() override;
+
+    std::string CurrentFolder() const { return folder_; }
+    // The folder setter: resolves the text against the folder shown and moves there (or to the
+    // folder of a file the text names). An empty text, or the folder already shown, does nothing.
+    void SetCurrentFolder(const std::string& text);
+
+    // The full path of an entry: empty at or beyond the end, EStringListError below 0.
+    std::string EntryPath(int index) const;
+
+    // Moves to the folder the platform keeps for a drive; called by the drive selector.
+    void DriveChange(char letter);
+
+    // Whether the volume of the folder shown tells names apart by case (read at every rebuild).
+    bool CaseSensitive() const { return entries_.CaseSensitive(); }
+
+    // Linking moves nothing; the file list gets a link back.
+    TFileListBox* FileList() const { return fileList_; }
+    void SetFileList(TFileListBox* fileList);
+
+    // Set by the drive selector whose DirList is this list.
+    TDriveComboBox* DriveCombo() const { return driveCombo_; }
+    void SetDriveCombo(TDriveComboBox* driveCombo) { driveCombo_ = driveCombo; }
+
+    plat::TNotifyEvent OnChange;
+
+    bool ReadProperty(const std::string& name, const plat::TValue& value, plat::TReader& reader) override;
+
+protected:
+    // First showing: the entries are built.
+    void CreateHandle() override;
+    void KeyPress(char& key) override;
+    void DblClick() override;
+    void DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index) override;
+    // Rows are as high as the text of the list's font, and at least 16 pixels.
+    void FontChanged() override;
+
+private:
+    bool IsShown(const std::string& text) const;
+    void OpenSelected();
+    void Rebuild();
+    void Moved();
+
+    std::string folder_;
+    FolderEntries entries_;
+    TFileListBox* fileList_ = nullptr;
+    TDriveComboBox* driveCombo_ = nullptr;
+    bool settingFolder_ = false;
+};

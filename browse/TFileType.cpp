@@ -1,0 +1,13 @@
+#include "browse/TFileType.h"
+
+#include <array>
+
+std::optional<TFileAttr> TFileType::MemberOf(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 7> names = {
+        "ftReadOnly", "ftHidden", "ftSystem", "ftVolumeID", "ftDirectory", "ftArchive", "ftNormal"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name)
+            return TFileAttr(i);
+    return std::nullopt;
+}

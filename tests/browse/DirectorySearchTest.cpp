@@ -1,0 +1,41 @@
+#include "browse/DirectorySearch.h"
+
+#include "TempDrives.h"
+#include "platform/system/CurrentDirectory.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace
+{
+
+std::set<std::string> found(const std::string& pattern, plat::DWORD attributes)
+{
+    std::set<std::string> names;
+    DirectorySearch search(pattern, attributes);
+    while (search.Next())
+        names.insert(search.Name());
+    return names;
+}
+
+} // namespace
+
+TEST(DirectorySearch, LeavesOutTheKindsNotAskedFor)
+{
+    TempDrives drives;
+    drives.makeFile("C:\\S\\plain.wav");
+    drives.makeFile("C:\\S\\.hidden.wav");
+    drives.makeFile("C:\\S\\locked.wav");
+    chmod(drives.posix("C:\\S\\locked.wav").c_str(), 0444);
+    drives.makeFolder("C:\\S\\folder.wav");
+    drives.makeFolder("C:\\S\\.secret");
+    ASSERT_EQ(mkfifo(drives.posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
+
+    using Names = std::set<std::string>;
+    EXPECT_EQ(found("C:\\S\\*.wav", 0x23), (Names{".hidden.wav", "locked.wav", "plain.wav"}));
+    EXPECT_EQ(found("C:\\S\\*.wav", 0x00), (Names{"locked.wav", "plain.wav"}));
+    EXPECT_EQ(found("C:\\S\\*.*", 0x10), (Names{".", "..", "folder.wav", "locked.wav", "plain.wav"}));
+    EXPECT_EQ(found("C:\\S\\*.mid", 0x23), Names{});
+    EXPECT_EQ(found("C:\\Missing\\*.*", 0x23), Names{});
+}

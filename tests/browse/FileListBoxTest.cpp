@@ -1,0 +1,538 @@
+#include "browse/TDirectoryListBox.h"
+#include "browse/TFileListBox.h"
+#include "platform/forms/EInOutError.h"
+#include "platform/forms/EInvalidOperation.h"
+#include "platform/system/CurrentDirectory.h"
+#include "platform/system/DriveMap.h"
+#include "support/TempDrives.h"
+
+#include <QListView>
+#include <QMouseEvent>
+#include <QTest>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/time.h>
+
+using plat::GetCurrentDirectoryA;
+using plat::SetCurrentDirectoryA;
+using Names = std::vector<std::string>;
+
+namespace
+{
+
+const TFileType programFileType{ftReadOnly, ftHidden, ftArchive, ftNormal};
+
+Names entries(const TFileListBox& list)
+{
+    Names names;
+    for (int i = 0; i < list.Items().Count(); ++i)
+        names.push_back(list.Items()[i]);
+    return names;
+}
+
+std::string selected(const TFileListBox& list)
+{
+    return list.ItemIndex() < 0 ? "" : list.Items()[list.ItemIndex()];
+}
+
+// Sets a file's modification time to midday of 1 January of a year.
+void setYear(const std::string& posixPath, int year)
+{
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mday = 1;
+    t.tm_hour = 12;
+    const time_t when = timegm(&t);
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
+}
+
+// Installs the temp drives again with C: as a volume that does not tell names apart by case.
+void makeDriveCCaseInsensitive(const TempDrives& drives)
+{
+    std::vector<plat::Drive> map;
+    for (char letter : {'C', 'D'}) {
+        plat::Drive drive;
+        drive.letter = letter;
+        drive.root = std::filesystem::path(drives.posix(std::string{letter, ':'})).string();
+        drive.caseSensitive = letter != 'C';
+        map.push_back(drive);
+    }
+    plat::DriveMap::install(plat::DriveMap(map));
+}
+
+// A file list set up as the program sets it, on C:\Sounds and linked to a folder list (or alone),
+// with the events of both recorded in order.
+class FileList : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"chime.wav", "ding.wav", "readme.txt"})
+            drives.makeFile(std::string("C:\\Sounds\\") + name);
+        for (const char* name : {"ding.wav", "ding1.wav", "ding2.wav", "song.mp3", "tada.WAV", "old.wav"})
+            drives.makeFile(std::string("C:\\Other\\") + name);
+        setYear(drives.posix("C:\\Other\\old.wav"), 1979);
+        drives.makeFile("C:\\Other\\Sub\\x.wav");
+        drives.makeFile("D:\\Music\\ding.wav");
+        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+        list = makeList();
+    }
+
+    std::unique_ptr<TFileListBox> makeList(bool linked = true)
+    {
+        dirList.reset();
+        if (linked) {
+            dirList = std::make_unique<TDirectoryListBox>(nullptr);
+            // The folder list's move ends here; the file list and the current directory are there first.
+            dirList->OnChange =
+                plat::TNotifyEvent(std::function<void(plat::TObject*)>([this](plat::TObject*) {
+                    events.push_back("moved " + list->Folder() + " " + GetCurrentDirectoryA());
+                }));
+        }
+        auto made = std::make_unique<TFileListBox>(nullptr);
+        if (dirList)
+            dirList->SetFileList(made.get());
+        made->SetMask("*.wav");
+        made->SetFileType(programFileType);
+        made->OnClick = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
+            [this](plat::TObject*) { events.push_back("click " + selected(*list)); }));
+        made->OnChange = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
+            [this](plat::TObject*) { events.push_back("change " + selected(*list)); }));
+        return made;
+    }
+
+    // The list is filled and no events are recorded yet.
+    void create()
+    {
+        list->HandleNeeded();
+        events.clear();
+    }
+
+    int count(const std::string& kind) const
+    {
+        int n = 0;
+        for (const std::string& event : events)
+            n += event.rfind(kind, 0) == 0;
+        return n;
+    }
+
+    TempDrives drives;
+    std::unique_ptr<TDirectoryListBox> dirList;
+    std::unique_ptr<TFileListBox> list;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+TEST_F(FileList, FillsWhenItComesIntoBeingWithNothingSelected)
+{
+    EXPECT_EQ(list->Folder(), "C:\\Sounds");
+    EXPECT_EQ(list->Items().Count(), 0); // not read before it exists
+    list->HandleNeeded();
+    EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(events, (std::vector<std::string>{"change "}));
+}
+
+TEST_F(FileList, FolderStepRefillsOnlyForAnotherFolderAndKeepsTheCurrentDirectoryOnIt)
+{
+    create();
+    list->SetItemIndex(1);
+
+    list->SetFolder("C:\\Sounds"); // the folder shown: nothing is read, the selection stays
+    EXPECT_EQ(selected(*list), "ding.wav");
+    EXPECT_TRUE(events.empty());
+
+    list->SetFolder("C:\\Other");
+    EXPECT_EQ(list->Folder(), "C:\\Other");
+    EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Other");
+    EXPECT_EQ(entries(*list), (Names{"ding.wav", "ding1.wav", "ding2.wav", "old.wav", "tada.WAV"}));
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_EQ(events, (std::vector<std::string>{"change "}));
+
+    list->SetFolder("D:\\Music");
+    EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music");
+    EXPECT_EQ(entries(*list), Names{"ding.wav"});
+}
+
+TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
+{
+    drives.makeFile("C:\\Foo\\upper.wav");
+    drives.makeFile("C:\\foo\\lower.wav");
+    const struct {
+        bool caseSensitive;
+        Names expected; // after moving from C:\Foo to C:\foo
+        const char* current;
+    } cases[] = {
+        // Two folders: the list must show the files of the one the current directory is.
+        {true, {"lower.wav"}, "C:\\foo"},
+        // One folder named in two ways: nothing is read again.
+        {false, {"upper.wav"}, "C:\\Foo"},
+    };
+    for (const auto& c : cases) {
+        if (!c.caseSensitive)
+            makeDriveCCaseInsensitive(drives);
+        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Foo"));
+        list = makeList();
+        create();
+        ASSERT_EQ(entries(*list), Names{"upper.wav"});
+
+        list->SetFolder("C:\\foo");
+        EXPECT_EQ(entries(*list), c.expected) << c.caseSensitive;
+        EXPECT_EQ(GetCurrentDirectoryA(), c.current) << c.caseSensitive;
+    }
+}
+
+TEST_F(FileList, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
+{
+    using Events = std::vector<std::string>;
+    create();
+    dirList->SetCurrentFolder("C:\\Other");
+    EXPECT_EQ(events, (Events{"change ", "moved C:\\Other C:\\Other"}));
+
+    list->SetItemIndex(0);
+    events.clear();
+    dirList->SetCurrentFolder("C:\\Other\\"); // the folder shown: its files are not read again
+    EXPECT_EQ(events, (Events{"moved C:\\Other C:\\Other"}));
+    EXPECT_EQ(selected(*list), "ding.wav");
+
+    // Two folders whose names differ only by case, on a volume that tells them apart.
+    drives.makeFile("C:\\Foo\\upper.wav");
+    drives.makeFile("C:\\foo\\lower.wav");
+    dirList->SetCurrentFolder("C:\\Foo");
+    events.clear();
+    dirList->SetCurrentFolder("C:\\foo");
+    EXPECT_EQ(events, (Events{"change ", "moved C:\\foo C:\\foo"}));
+    EXPECT_EQ(entries(*list), Names{"lower.wav"});
+}
+
+TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
+{
+    create();
+    EXPECT_THROW(list->SetFolder("C:\\Nowhere"), plat::EInOutError);
+    EXPECT_EQ(list->Folder(), "C:\\Sounds");
+    EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds");
+    EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
+
+    // A folder shown that has gone is not entered first; the move goes on from wherever it is.
+    std::filesystem::remove_all(drives.posix("C:\\Sounds"));
+    list->SetFolder("C:\\Other");
+    EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Other");
+    EXPECT_EQ(list->Items().Count(), 5);
+}
+
+TEST_F(FileList, MaskAndFileTypeRefillOnlyOnARealChange)
+{
+    create();
+    drives.makeFile("C:\\Sounds\\.late.wav");
+
+    list->SetMask("*.wav");
+    list->SetFileType(programFileType);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
+
+    list->SetMask("*.WAV"); // differs exactly, though it finds the same
+    EXPECT_EQ(entries(*list), (Names{".late.wav", "chime.wav", "ding.wav"}));
+    list->SetFileType({ftNormal});
+    EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
+    list->SetMask("*.txt;d*");
+    EXPECT_EQ(entries(*list), (Names{"ding.wav", "readme.txt"}));
+    EXPECT_EQ(count("change"), 3);
+}
+
+TEST_F(FileList, FailedRefillKeepsTheOldEntries)
+{
+    create();
+    list->SetItemIndex(0);
+    std::filesystem::remove_all(drives.posix("C:\\Sounds"));
+    EXPECT_THROW(list->SetMask("*.*"), plat::EInOutError);
+    EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
+    EXPECT_EQ(selected(*list), "chime.wav");
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(FileList, FilePathIsTheSelectedFilesFullPath)
+{
+    create();
+    EXPECT_EQ(list->FilePath(), "");
+    list->SetItemIndex(1);
+    EXPECT_EQ(list->FilePath(), "C:\\Sounds\\ding.wav");
+
+    drives.makeFile("C:\\top.wav");
+    list->SetFolder("C:\\");
+    list->SetItemIndex(0);
+    EXPECT_EQ(list->FilePath(), "C:\\top.wav");
+}
+
+TEST_F(FileList, FileNameSetterMovesAndSelects)
+{
+    const struct {
+        const char* text;
+        const char* folder;
+        const char* mask;
+        const char* selected;
+        Names entries;
+    } cases[] = {
+        {"C:\\Other\\ding.wav", "C:\\Other", "*.wav", "ding.wav", {}},
+        {"D:\\Music\\ding.wav", "D:\\Music", "*.wav", "ding.wav", {}},
+        {"ding.wav", "C:\\Sounds", "*.wav", "ding.wav", {}}, // relative to the folder shown
+        {"C:\\Other\\DING.WAV", "C:\\Other", "*.wav", "ding.wav", {}},
+        {"\\Other\\tada.WAV", "C:\\Other", "*.wav", "tada.WAV", {}},
+        // A file the Mask does not admit becomes the Mask.
+        {"C:\\Other\\song.mp3", "C:\\Other", "song.mp3", "song.mp3", {"song.mp3"}},
+        // A pattern becomes the Mask, and nothing is selected.
+        {"C:\\Other\\ding?.wav", "C:\\Other", "ding?.wav", "", {"ding1.wav", "ding2.wav"}},
+        // A folder: the lists go into it; the Mask stays and nothing is selected.
+        {"C:\\Other", "C:\\Other", "*.wav", "", {}},
+        {"C:\\Other\\Sub\\", "C:\\Other\\Sub", "*.wav", "", {"x.wav"}},
+    };
+    for (const bool linked : {true, false}) {
+        for (const auto& c : cases) {
+            ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+            list = makeList(linked);
+            create();
+            list->SetFilePath(c.text);
+            const std::string label = std::string(c.text) + (linked ? " (linked)" : " (alone)");
+            EXPECT_EQ(list->Folder(), c.folder) << label;
+            EXPECT_EQ(GetCurrentDirectoryA(), c.folder) << label;
+            if (linked) {
+                EXPECT_EQ(dirList->CurrentFolder(), c.folder) << label;
+            }
+            EXPECT_EQ(list->Mask(), c.mask) << label;
+            EXPECT_EQ(selected(*list), c.selected) << label;
+            if (!c.entries.empty()) {
+                EXPECT_EQ(entries(*list), c.entries) << label;
+            }
+            EXPECT_EQ(count("click"), 0) << label;
+        }
+    }
+}
+
+TEST_F(FileList, MaskSetFromAFileNameStaysForLaterFolders)
+{
+    create();
+    list->SetFilePath("C:\\Other\\song.mp3");
+    ASSERT_EQ(list->Mask(), "song.mp3");
+    drives.makeFile("D:\\Music\\song.mp3");
+    list->SetFolder("C:\\Sounds");
+    EXPECT_EQ(entries(*list), Names{});
+    list->SetFolder("D:\\Music");
+    EXPECT_EQ(entries(*list), Names{"song.mp3"});
+    EXPECT_EQ(list->ItemIndex(), -1);
+}
+
+TEST_F(FileList, FileNameSetterFailsBeforeAnythingMoves)
+{
+    const struct {
+        const char* text;
+        int code;
+    } cases[] = {
+        {"C:\\Other\\missing.wav", 2},     // "File not found"
+        {"C:\\Nowhere\\ding.wav", 2},      // a missing folder as well
+        {"C:\\Nowhere\\Deeper\\x.wav", 3}, // a missing folder before it
+        {"C:\\Other\\old.wav", 267},       // a file before 1980 counts as missing and is no folder
+    };
+    create();
+    list->SetItemIndex(1);
+    for (const auto& c : cases) {
+        events.clear();
+        try {
+            list->SetFilePath(c.text);
+            ADD_FAILURE() << c.text << " did not fail";
+        } catch (const plat::EInOutError& e) {
+            EXPECT_EQ(e.ErrorCode(), c.code) << c.text;
+        }
+        EXPECT_EQ(list->Folder(), "C:\\Sounds") << c.text;
+        EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds") << c.text;
+        EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"})) << c.text;
+        EXPECT_EQ(selected(*list), "ding.wav") << c.text;
+        EXPECT_EQ(list->Mask(), "*.wav") << c.text;
+        EXPECT_TRUE(events.empty()) << c.text;
+    }
+}
+
+TEST_F(FileList, FileNameSetterFailsForAFileGoneSinceItWasSplit)
+{
+    create();
+    // The refill of the new folder is the last moment before the selection; the file goes then.
+    list->OnChange = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
+        [this](plat::TObject*) { std::filesystem::remove(drives.posix("C:\\Other\\ding.wav")); }));
+    try {
+        list->SetFilePath("C:\\Other\\ding.wav");
+        ADD_FAILURE() << "did not fail";
+    } catch (const plat::EInvalidOperation& e) {
+        EXPECT_EQ(e.Message(), "Invalid file name - C:\\Other\\ding.wav");
+    }
+    EXPECT_EQ(list->Folder(), "C:\\Other"); // the lists have moved
+    EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Other");
+}
+
+TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
+{
+    makeDriveCCaseInsensitive(drives);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+    list = makeList();
+    create();
+    list->SetFilePath("C:\\Sounds\\ding.wav");
+    ASSERT_EQ(selected(*list), "ding.wav");
+    events.clear();
+    drives.makeFile("C:\\Sounds\\new.wav"); // would show if anything were read again
+
+    for (const char* same : {"C:\\Sounds\\ding.wav", "c:\\SOUNDS\\Ding.WAV", ""}) {
+        list->SetFilePath(same);
+        EXPECT_TRUE(events.empty()) << same;
+        EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"})) << same;
+        EXPECT_EQ(selected(*list), "ding.wav") << same;
+    }
+}
+
+TEST_F(FileList, FileNameSetterTellsNamesApartByCaseWhereTheVolumeDoes)
+{
+    drives.makeFile("C:\\Sounds\\Ding.wav");
+    create();
+    list->SetFilePath("C:\\Sounds\\ding.wav");
+    ASSERT_EQ(selected(*list), "ding.wav");
+    list->SetFilePath("C:\\Sounds\\Ding.wav");
+    EXPECT_EQ(selected(*list), "Ding.wav");
+    list->SetFilePath("C:\\Sounds\\ding.wav");
+    EXPECT_EQ(selected(*list), "ding.wav");
+}
+
+TEST_F(FileList, FileNameSetterFillsAListNotYetThere)
+{
+    list->SetFilePath("C:\\Other\\ding1.wav");
+    EXPECT_EQ(selected(*list), "ding1.wav");
+    EXPECT_EQ(list->FilePath(), "C:\\Other\\ding1.wav");
+}
+
+namespace
+{
+
+// The list on screen, driven by real mouse and key events.
+class FileListOnScreen : public FileList
+{
+protected:
+    void SetUp() override
+    {
+        FileList::SetUp();
+        for (const char* name : {"alpha.wav", "beta.wav", "delta.wav", "echo.wav"})
+            drives.makeFile(std::string("C:\\Sounds\\") + name);
+        list->SetBounds(0, 0, 200, 300);
+        list->Widget()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->Widget()));
+        events.clear();
+    }
+
+    QListView* view() const { return list->View(); }
+
+    QPoint pointOf(int row) const { return view()->visualRect(list->Items().index(row)).center(); }
+
+    // The events a widget gets from a double click: the second press comes before the double click.
+    void doubleClick(int row)
+    {
+        QWidget* viewport = view()->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(row));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, pointOf(row));
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pointOf(row),
+                                viewport->mapToGlobal(pointOf(row)), Qt::LeftButton, Qt::LeftButton,
+                                Qt::NoModifier);
+        QApplication::sendEvent(viewport, &doubleClick);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(row));
+    }
+
+    void click(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers, pointOf(row));
+    }
+};
+
+} // namespace
+
+TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
+{
+    ASSERT_EQ(entries(*list),
+              (Names{"alpha.wav", "beta.wav", "chime.wav", "delta.wav", "ding.wav", "echo.wav"}));
+
+    click(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"click chime.wav", "change chime.wav"}));
+    events.clear();
+    click(2); // the entry already selected: heard again, no change
+    EXPECT_EQ(events, (std::vector<std::string>{"click chime.wav"}));
+    events.clear();
+    click(2, Qt::ControlModifier); // does not take the selection off
+    EXPECT_EQ(events, (std::vector<std::string>{"click chime.wav"}));
+    events.clear();
+    doubleClick(3); // each of its presses is a click
+    EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "change delta.wav", "click delta.wav"}));
+    events.clear();
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 290)); // below the entries
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(selected(*list), "delta.wav");
+}
+
+TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
+{
+    const struct {
+        int key;
+        char text; // a typed letter, or 0
+        const char* selected;
+        int clicks;
+    } steps[] = {
+        {Qt::Key_Space, 0, "", 0},         // selects nothing
+        {Qt::Key_Down, 0, "alpha.wav", 1}, // nothing selected: the first entry
+        {Qt::Key_Down, 0, "beta.wav", 1},   {Qt::Key_Up, 0, "alpha.wav", 1},
+        {Qt::Key_Up, 0, "alpha.wav", 0}, // at the top: nothing moves
+        {Qt::Key_End, 0, "echo.wav", 1},    {Qt::Key_Home, 0, "alpha.wav", 1},
+        {Qt::Key_D, 'd', "delta.wav", 1}, // a typed letter jumps to a name
+        {Qt::Key_Space, 0, "delta.wav", 0}, {Qt::Key_PageDown, 0, "echo.wav", 1},
+    };
+    for (const auto& step : steps) {
+        events.clear();
+        if (step.text)
+            QTest::keyClick(view(), step.text);
+        else
+            QTest::keyClick(view(), Qt::Key(step.key));
+        EXPECT_EQ(selected(*list), step.selected) << step.key;
+        EXPECT_EQ(count("click"), step.clicks) << step.key;
+    }
+}
+
+TEST_F(FileListOnScreen, KeysWithNothingSelected)
+{
+    const struct {
+        Qt::Key key;
+        const char* selected;
+    } cases[] = {
+        {Qt::Key_Down, "alpha.wav"}, {Qt::Key_Up, "alpha.wav"},      {Qt::Key_Home, "alpha.wav"},
+        {Qt::Key_End, "echo.wav"},   {Qt::Key_PageDown, "echo.wav"}, {Qt::Key_Space, ""},
+    };
+    for (const auto& c : cases) {
+        list->SetItemIndex(-1);
+        events.clear();
+        QTest::keyClick(view(), c.key);
+        EXPECT_EQ(selected(*list), c.selected) << c.key;
+        EXPECT_EQ(count("click"), *c.selected ? 1 : 0) << c.key;
+    }
+}
+
+TEST_F(FileListOnScreen, FocusSelectsNothing)
+{
+    view()->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemIndex(), -1);
+    EXPECT_FALSE(view()->currentIndex().isValid());
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(FileListOnScreen, ProgramSelectionsRaiseNoClick)
+{
+    list->SetItemIndex(3);
+    list->SetFilePath("C:\\Sounds\\beta.wav");
+    list->SetFilePath("C:\\Other\\ding2.wav");
+    list->SetFolder("C:\\Sounds");
+    list->SetMask("*.*");
+    EXPECT_EQ(count("click"), 0);
+    EXPECT_EQ(count("change"), 5); // one per selection by name, one per refill
+}

@@ -1,0 +1,103 @@
+#include "browse/FileNameList.h"
+
+#include "platform/system/CurrentDirectory.h"
+#include "support/TempDrives.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace
+{
+
+using Names = std::vector<std::string>;
+
+const TFileType programFileType{ftReadOnly, ftHidden, ftArchive, ftNormal};
+
+// One folder with an entry of every kind the list must tell apart.
+class FileNames : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name :
+             {"plain.wav", ".hidden.wav", "locked.wav", "LOUD.WAV", "ding.wav", "notes.txt"})
+            drives.makeFile(std::string("C:\\S\\") + name);
+        chmod(drives.posix("C:\\S\\locked.wav").c_str(), 0444);
+        drives.makeFolder("C:\\S\\folder.wav");
+        ASSERT_EQ(mkfifo(drives.posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
+        std::filesystem::create_symlink("plain.wav", drives.posix("C:\\S\\link.wav"));
+        std::filesystem::create_symlink("nowhere.wav", drives.posix("C:\\S\\dangling.wav"));
+        ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\S"));
+    }
+    TempDrives drives;
+};
+
+} // namespace
+
+TEST_F(FileNames, AdmitsByMaskAndFileType)
+{
+    const struct {
+        const char* mask;
+        TFileType type;
+        Names expected;
+    } cases[] = {
+        // The program's settings: hidden and read-only files too, never folders or special files.
+        {"*.wav",
+         programFileType,
+         {".hidden.wav", "ding.wav", "link.wav", "locked.wav", "LOUD.WAV", "plain.wav"}},
+        // The default set asks for no bits: hidden files go as well.
+        {"*.wav", {ftNormal}, {"ding.wav", "link.wav", "locked.wav", "LOUD.WAV", "plain.wav"}},
+        // Without ftNormal an entry must carry one of the bits asked for.
+        {"*.wav", {ftReadOnly}, {"locked.wav"}},
+        {"*.wav", {ftHidden}, {".hidden.wav"}},
+        {"*.wav", {ftSystem}, {"pipe.wav"}},
+        {"*.wav", {ftDirectory}, {"folder.wav"}},
+        {"*.wav",
+         {ftDirectory, ftNormal},
+         {"ding.wav", "folder.wav", "link.wav", "locked.wav", "LOUD.WAV", "plain.wav"}},
+        // Patterns in order; a name two patterns match is listed twice; empty patterns find nothing.
+        {"*.wav;d*",
+         programFileType,
+         {".hidden.wav", "ding.wav", "ding.wav", "link.wav", "locked.wav", "LOUD.WAV", "plain.wav"}},
+        {"*.txt;;plain.wav;", programFileType, {"notes.txt", "plain.wav"}},
+        {"", programFileType, {}},
+        {"*.mid", programFileType, {}},
+        {"PLAIN.WAV", programFileType, {"plain.wav"}}, // a plain name is found ignoring case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ListFileNames(c.mask, c.type), c.expected) << "mask " << c.mask;
+}
+
+TEST_F(FileNames, EmptyFolderAndMissingFolderGiveNothing)
+{
+    drives.makeFolder("C:\\Empty");
+    ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\Empty"));
+    EXPECT_EQ(ListFileNames("*.*", programFileType), Names{});
+    std::filesystem::remove(drives.posix("C:\\Empty"));
+    EXPECT_EQ(ListFileNames("*.*", programFileType), Names{});
+}
+
+TEST(SortIgnoringCase, OrdersAlphabeticallyInTheLocaleIgnoringCase)
+{
+    const struct {
+        Names input;
+        Names expected;
+    } cases[] = {
+        {{"c.wav", "B.wav", "a.wav"}, {"a.wav", "B.wav", "c.wav"}},
+        // Letters with accents sort with their base letter, not after z as their bytes would.
+        {{"zeta.wav", "apple.wav", "\xC3\x84pfel.wav", "Banana.wav"},
+         {"\xC3\x84pfel.wav", "apple.wav", "Banana.wav", "zeta.wav"}},
+        // Names equal ignoring case keep one fixed order whatever order they came in.
+        {{"a.wav", "A.wav"}, {"A.wav", "a.wav"}},
+        {{"A.wav", "a.wav"}, {"A.wav", "a.wav"}},
+        // Bytes that are not UTF-8 stay exactly as they were and apart from each other.
+        {{"caf\xE9.wav", "caf\xE8.wav", "cafe.wav"}, {"cafe.wav", "caf\xE8.wav", "caf\xE9.wav"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        Names names = c.input;
+        SortIgnoringCase(names);
+        EXPECT_EQ(names, c.expected);
+    }
+}

@@ -1,0 +1,23 @@
+#include "ExtraDrives.h"
+
+#include "platform/system/CurrentDirectory.h"
+
+plat::Drive TempDrive(const TempDrives& drives, char letter, plat::UINT type, const std::string& label)
+{
+    const std::string root{letter, ':', '\\'};
+    drives.makeFolder(root);
+    plat::Drive drive;
+    drive.letter = letter;
+    drive.root = drives.posix(root.substr(0, 2));
+    drive.type = type;
+    drive.label = label;
+    return drive;
+}
+
+void AddDrives(const std::vector<plat::Drive>& extra)
+{
+    std::vector<plat::Drive> all = plat::DriveMap::current().drives();
+    all.insert(all.end(), extra.begin(), extra.end());
+    plat::DriveMap::install(plat::DriveMap(all));
+    plat::SetCurrentDirectoryA("C:\\");
+}

@@ -1,0 +1,49 @@
+#include "TempDrives.h"
+
+#include "platform/system/CurrentDirectory.h"
+#include "platform/system/DriveMap.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+TempDrives::TempDrives()
+{
+    const std::string base = dir_.path().toStdString();
+    std::filesystem::create_directories(base + "/C");
+    std::filesystem::create_directories(base + "/D");
+    plat::Drive c;
+    c.letter = 'C';
+    c.root = base + "/C";
+    c.label = "system";
+    plat::Drive d = c;
+    d.letter = 'D';
+    d.root = base + "/D";
+    d.label = "";
+    plat::DriveMap::install(plat::DriveMap({c, d}));
+    plat::SetCurrentDirectoryA("C:\\");
+}
+
+TempDrives::~TempDrives()
+{
+    plat::DriveMap::reset();
+}
+
+std::string TempDrives::posix(const std::string& pathText) const
+{
+    std::string rest = pathText.substr(2);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return dir_.path().toStdString() + "/" + static_cast<char>(std::toupper(pathText[0])) + rest;
+}
+
+void TempDrives::makeFolder(const std::string& pathText) const
+{
+    std::filesystem::create_directories(posix(pathText));
+}
+
+void TempDrives::makeFile(const std::string& pathText, const std::string& content) const
+{
+    const std::filesystem::path path(posix(pathText));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}

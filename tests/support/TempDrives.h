@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <string>
+
+// Real folders in a temporary directory, installed as drives C: and D: (fixed, case-sensitive),
+// so path texts like "C:\Sounds\ding.wav" name real files. Removed, and the system drive map put
+// back, at the end of the test.
+class TempDrives
+{
+public:
+    TempDrives();
+    ~TempDrives();
+    TempDrives(const TempDrives&) = delete;
+    TempDrives& operator=(const TempDrives&) = delete;
+
+    // The POSIX path of a path text on the temp drives ("C:\Sounds" -> "/tmp/.../C/Sounds").
+    std::string posix(const std::string& pathText) const;
+
+    // Creates a folder (with its parents) or a file, given as path texts.
+    void makeFolder(const std::string& pathText) const;
+    void makeFile(const std::string& pathText, const std::string& content = "RIFF") const;
+
+private:
+    QTemporaryDir dir_;
+};
