@@ -5,6 +5,9 @@
 namespace plat
 {
 
+CaptureOutput::CaptureOutput() = default;
+CaptureOutput::~CaptureOutput() = default;
+
 void CaptureOutput::Play(std::unique_ptr<SoundDecoder> sound)
 {
     std::lock_guard lock(mutex_);

@@ -28,6 +28,9 @@ public:
         std::size_t Frames() const { return channels ? samples.size() / channels : 0; }
     };
 
+    CaptureOutput();
+    ~CaptureOutput() override;
+
     void Play(std::unique_ptr<SoundDecoder> sound) override;
     void Stop() override;
 
