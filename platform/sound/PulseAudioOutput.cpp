@@ -16,6 +16,11 @@
 namespace plat
 {
 
+namespace
+{
+constexpr int SilenceAfterEndMilliseconds = 10;
+}
+
 // Everything that talks to the server runs on one thread, in a pa_mainloop of its own. Requests
 // reach it through a mailbox guarded by a mutex that is only held to swap a pointer, and an eventfd
 // that wakes the loop; so the requesting thread never waits for the loop, the server or a file.
@@ -63,6 +68,7 @@ private:
         std::size_t frameBytes = 0;
         bool started = false;
         bool ending = false;
+        pa_time_event* playedOut = nullptr;
     };
 
     void Post(Request request, std::unique_ptr<SoundDecoder> sound);
@@ -75,6 +81,7 @@ private:
     void CreateStream();
     void Fill(std::size_t bytes);
     void EndPlaying();
+    void FinishWithSilence();
     void Drain();
     void Release(bool startNext = true);
     void Report(Event event);
@@ -86,7 +93,10 @@ private:
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnStarted(pa_stream* stream, void* self);
+    static void OnUnderflow(pa_stream* stream, void* self);
     static void OnDrained(pa_stream* stream, int success, void* self);
+    static void OnTimingAfterDrain(pa_stream* stream, int success, void* self);
+    static void OnPlayedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     // Shared with the requesting threads.
     int wakeFd_;
@@ -144,14 +154,8 @@ void PulseAudioOutput::Engine::Run()
 
 void PulseAudioOutput::Engine::TearDown()
 {
-    if (playing_) {
-        pa_stream_set_state_callback(playing_->stream, nullptr, nullptr);
-        pa_stream_set_write_callback(playing_->stream, nullptr, nullptr);
-        pa_stream_set_started_callback(playing_->stream, nullptr, nullptr);
-        pa_stream_disconnect(playing_->stream);
-        pa_stream_unref(playing_->stream);
-        playing_.reset();
-    }
+    if (playing_)
+        Release(false);
     if (connectTimer_)
         api_->time_free(connectTimer_);
     if (context_) {
@@ -301,6 +305,7 @@ void PulseAudioOutput::Engine::CreateStream()
     pa_stream_set_state_callback(stream, &Engine::OnStreamState, this);
     pa_stream_set_write_callback(stream, &Engine::OnWritable, this);
     pa_stream_set_started_callback(stream, &Engine::OnStarted, this);
+    pa_stream_set_underflow_callback(stream, &Engine::OnUnderflow, this);
 
     // A small target latency keeps little of the sound in the server, so a cut-off is heard at once.
     pa_buffer_attr attr;
@@ -350,6 +355,13 @@ void PulseAudioOutput::Engine::OnStarted(pa_stream* stream, void* self)
     engine->Report(Event::Started);
 }
 
+void PulseAudioOutput::Engine::OnUnderflow(pa_stream* stream, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    if (engine->playing_ && engine->playing_->stream == stream && !engine->playing_->ending)
+        engine->Report(Event::Underflow);
+}
+
 // Decodes straight into the server's memory, as much as it asked for; at the end of the file the
 // stream drains, so the last frames are heard before it goes.
 void PulseAudioOutput::Engine::Fill(std::size_t bytes)
@@ -364,7 +376,7 @@ void PulseAudioOutput::Engine::Fill(std::size_t bytes)
         const std::size_t got = frames ? p.sound->Read(static_cast<float*>(data), frames) : 0;
         if (got == 0) {
             pa_stream_cancel_write(p.stream);
-            Drain();
+            FinishWithSilence();
             return;
         }
         pa_stream_write(p.stream, data, got * p.frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
@@ -388,6 +400,18 @@ void PulseAudioOutput::Engine::EndPlaying()
     const std::size_t got = p.sound->ReadFadeOut(fade.data(), p.sound->FadeOutFrames());
     if (got > 0)
         pa_stream_write(p.stream, fade.data(), got * p.frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
+    FinishWithSilence();
+}
+
+// The server's resampler holds back the last few frames of a sound whose rate is not the sink's
+// until more data pushes them through; a little silence after the end makes them heard.
+void PulseAudioOutput::Engine::FinishWithSilence()
+{
+    Playing& p = *playing_;
+    const std::size_t frames =
+        static_cast<std::size_t>(p.sound->SampleRate()) * SilenceAfterEndMilliseconds / 1000;
+    std::vector<float> silence(frames * p.sound->Channels(), 0.0f);
+    pa_stream_write(p.stream, silence.data(), silence.size() * sizeof(float), nullptr, 0, PA_SEEK_RELATIVE);
     Drain();
 }
 
@@ -402,20 +426,51 @@ void PulseAudioOutput::Engine::Drain()
     pa_operation_unref(drain);
 }
 
+// The server acknowledges a drain when the sink has taken the last frame, which is still in the
+// sink's own buffer; leaving now would make the server take it back unheard (a click). So the
+// stream stays until the sink's latency has passed.
 void PulseAudioOutput::Engine::OnDrained(pa_stream* stream, int, void* self)
 {
     auto* engine = static_cast<Engine*>(self);
-    if (engine->playing_ && engine->playing_->stream == stream)
+    if (!engine->playing_ || engine->playing_->stream != stream)
+        return;
+    pa_operation* timing = pa_stream_update_timing_info(stream, &Engine::OnTimingAfterDrain, self);
+    if (!timing) {
         engine->Release();
+        return;
+    }
+    pa_operation_unref(timing);
+}
+
+void PulseAudioOutput::Engine::OnTimingAfterDrain(pa_stream* stream, int success, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    if (!engine->playing_ || engine->playing_->stream != stream)
+        return;
+    const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    const pa_usec_t latency = std::min<pa_usec_t>(timing ? timing->sink_usec : 0, 500 * PA_USEC_PER_MSEC);
+    struct timeval at {
+    };
+    pa_timeval_add(pa_gettimeofday(&at), latency + 2 * PA_USEC_PER_MSEC);
+    engine->playing_->playedOut = engine->api_->time_new(engine->api_, &at, &Engine::OnPlayedOut, self);
+}
+
+void PulseAudioOutput::Engine::OnPlayedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*,
+                                           void* self)
+{
+    static_cast<Engine*>(self)->Release();
 }
 
 // The stream goes, and with it the sound; the waiting sound (if any) gets its turn.
 void PulseAudioOutput::Engine::Release(bool startNext)
 {
+    if (playing_->playedOut)
+        api_->time_free(playing_->playedOut);
     pa_stream* stream = playing_->stream;
     pa_stream_set_state_callback(stream, nullptr, nullptr);
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_set_started_callback(stream, nullptr, nullptr);
+    pa_stream_set_underflow_callback(stream, nullptr, nullptr);
     pa_stream_disconnect(stream);
     pa_stream_unref(stream);
     playing_.reset();

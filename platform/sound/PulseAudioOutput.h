@@ -21,13 +21,14 @@ class PulseAudioOutput : public SoundOutput
 {
 public:
     static constexpr int ConnectTimeoutMilliseconds = 250;
-    static constexpr int BufferMilliseconds = 30;
+    static constexpr int BufferMilliseconds = 50;
 
     // What happened to a sound, reported on the output's thread (for tests and benchmarks).
     enum class Event {
         Started, // the server began to play it
         Ended,   // its stream is gone: played out, faded out after a cut-off or stop, or lost with the server
         Dropped, // it never got a stream: no server, a server that did not answer, or replaced while waiting
+        Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
     };
     using EventHook = std::function<void(Event)>;
 
