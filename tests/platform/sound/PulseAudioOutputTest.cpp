@@ -14,6 +14,7 @@
 #include <iostream>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 
 using plat::PlaySoundA;
 using plat::PulseAudioOutput;
@@ -245,6 +246,28 @@ TEST_F(PulseAudioOutputTest, TheServerGoingAwayNeitherHangsNorSilencesLaterSound
     const Recording heard = server_.StopRecording();
     EXPECT_NEAR(heard.DominantFrequency(), 660, 3);
     EXPECT_NEAR(heard.AudibleFrames() / 44100.0, 0.4, 0.05);
+}
+
+// The program ends with a sound playing and sends no stop: the output made for the first request
+// is destroyed with the other statics at exit, and that must neither hang nor crash, with the
+// server there or gone.
+TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCrashes)
+{
+    const std::string file = Tone(440, 3.0);
+    for (bool serverGone : {false, true}) {
+        SCOPED_TRACE(serverGone ? "server gone" : "server there");
+        if (serverGone)
+            server_.Kill();
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                plat::SoundOutput::Install(nullptr);
+                PlaySoundA(file.c_str(), nullptr, Play);
+                std::this_thread::sleep_for(200ms);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
