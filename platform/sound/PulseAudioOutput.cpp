@@ -1,5 +1,6 @@
 #include "platform/sound/PulseAudioOutput.h"
 
+#include "platform/sound/SampleHistory.h"
 #include "platform/sound/SoundDecoder.h"
 
 #include <algorithm>
@@ -19,7 +20,12 @@ namespace plat
 namespace
 {
 constexpr int SilenceAfterEndMilliseconds = 10;
-}
+// How far past the server's read position a cut-off starts its fade: room for the time the fade
+// takes to reach the server.
+constexpr int CutMarginMilliseconds = 10;
+// How much of what was sent is kept for fading from; well over the server's buffer.
+constexpr int HistoryMilliseconds = 4 * PulseAudioOutput::BufferMilliseconds;
+} // namespace
 
 // Everything that talks to the server runs on one thread, in a pa_mainloop of its own. Requests
 // reach it through a mailbox guarded by a mutex that is only held to swap a pointer, and an eventfd
@@ -65,6 +71,7 @@ private:
     struct Playing {
         pa_stream* stream = nullptr;
         std::unique_ptr<SoundDecoder> sound;
+        std::unique_ptr<SampleHistory> history;
         std::size_t frameBytes = 0;
         bool started = false;
         bool ending = false;
@@ -81,6 +88,8 @@ private:
     void CreateStream();
     void Fill(std::size_t bytes);
     void EndPlaying();
+    void FadeOutInTheServer(const pa_timing_info& timing);
+    void AppendFadeOut();
     void FinishWithSilence();
     void Drain();
     void Release(bool startNext = true);
@@ -94,6 +103,7 @@ private:
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnStarted(pa_stream* stream, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
+    static void OnTimingForCut(pa_stream* stream, int success, void* self);
     static void OnDrained(pa_stream* stream, int success, void* self);
     static void OnTimingAfterDrain(pa_stream* stream, int success, void* self);
     static void OnPlayedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
@@ -322,6 +332,8 @@ void PulseAudioOutput::Engine::CreateStream()
     playing_ = std::make_unique<Playing>();
     playing_->stream = stream;
     playing_->frameBytes = pa_frame_size(&spec);
+    playing_->history = std::make_unique<SampleHistory>(spec.channels, static_cast<std::size_t>(spec.rate) *
+                                                                           HistoryMilliseconds / 1000);
     playing_->sound = std::move(next_);
 }
 
@@ -379,14 +391,17 @@ void PulseAudioOutput::Engine::Fill(std::size_t bytes)
             FinishWithSilence();
             return;
         }
+        p.history->Append(static_cast<const float*>(data), got);
         pa_stream_write(p.stream, data, got * p.frameBytes, nullptr, 0, PA_SEEK_RELATIVE);
         bytes -= got * p.frameBytes;
     }
 }
 
 // Cut-off and stop. A stream that is not ready yet has played nothing and simply goes. Otherwise
-// what the server holds plays on (a few tens of milliseconds), followed by a short fade of the
-// sound's continuation; so the signal stays continuous down to silence and no click is heard.
+// the sound should end at once, not after what the server still holds, and without a click: so the
+// fade is written over the server's buffer just ahead of where the server reads, made from the
+// very frames that are there, which keeps the signal continuous down to silence. Where that
+// position is comes from a fresh timing report.
 void PulseAudioOutput::Engine::EndPlaying()
 {
     if (!playing_ || playing_->ending)
@@ -396,6 +411,75 @@ void PulseAudioOutput::Engine::EndPlaying()
         Release();
         return;
     }
+    p.ending = true;
+    pa_operation* timing = pa_stream_update_timing_info(p.stream, &Engine::OnTimingForCut, this);
+    if (!timing) {
+        AppendFadeOut();
+        return;
+    }
+    pa_operation_unref(timing);
+}
+
+void PulseAudioOutput::Engine::OnTimingForCut(pa_stream* stream, int success, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    if (!engine->playing_ || engine->playing_->stream != stream)
+        return;
+    const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (timing && !timing->read_index_corrupt)
+        engine->FadeOutInTheServer(*timing);
+    else
+        engine->AppendFadeOut();
+}
+
+void PulseAudioOutput::Engine::FadeOutInTheServer(const pa_timing_info& timing)
+{
+    Playing& p = *playing_;
+    const int rate = p.sound->SampleRate();
+    const auto framesIn = [rate](pa_usec_t usec) {
+        return static_cast<std::int64_t>(usec * rate / PA_USEC_PER_SEC);
+    };
+    struct timeval now {
+    };
+    const pa_usec_t sinceReport = pa_timeval_diff(pa_gettimeofday(&now), &timing.timestamp);
+    const std::int64_t read = timing.read_index / static_cast<std::int64_t>(p.frameBytes);
+    const std::int64_t from = read + framesIn(sinceReport + CutMarginMilliseconds * PA_USEC_PER_MSEC);
+    const std::size_t fadeFrames = p.sound->FadeOutFrames();
+    const std::size_t silenceFrames = static_cast<std::size_t>(rate) * SilenceAfterEndMilliseconds / 1000;
+
+    // What follows the fade in the buffer becomes silence, so nothing of the old sound is left.
+    const auto frames =
+        static_cast<std::size_t>(std::max<std::int64_t>(p.history->End() - from, 0)) + silenceFrames;
+    std::vector<float> overwrite(frames * p.sound->Channels(), 0.0f);
+    if (frames < fadeFrames + silenceFrames || !p.history->Copy(from, fadeFrames, overwrite.data())) {
+        AppendFadeOut(); // little is left in the server: the fade simply follows it
+        return;
+    }
+    for (std::size_t i = 0; i < fadeFrames; ++i) {
+        const float gain = SoundDecoder::FadeOutGain(i, fadeFrames);
+        for (int c = 0; c < p.sound->Channels(); ++c)
+            overwrite[i * p.sound->Channels() + c] *= gain;
+    }
+    pa_stream_write(p.stream, overwrite.data(), overwrite.size() * sizeof(float), nullptr,
+                    from * static_cast<std::int64_t>(p.frameBytes), PA_SEEK_ABSOLUTE);
+
+    // The stream goes once the sink has played the fade. What a resampler may still hold of it is
+    // next to silence, so no silence has to push it through.
+    const pa_usec_t untilRead = pa_bytes_to_usec(
+        static_cast<std::uint64_t>(from - read + static_cast<std::int64_t>(fadeFrames)) * p.frameBytes,
+        pa_stream_get_sample_spec(p.stream));
+    const pa_usec_t wait = (untilRead > sinceReport ? untilRead - sinceReport : 0) +
+                           std::min<pa_usec_t>(timing.sink_usec, 500 * PA_USEC_PER_MSEC) +
+                           2 * PA_USEC_PER_MSEC;
+    struct timeval at = now;
+    pa_timeval_add(&at, wait);
+    p.playedOut = api_->time_new(api_, &at, &Engine::OnPlayedOut, this);
+}
+
+// The fade follows everything already sent.
+void PulseAudioOutput::Engine::AppendFadeOut()
+{
+    Playing& p = *playing_;
     std::vector<float> fade(p.sound->FadeOutFrames() * p.sound->Channels());
     const std::size_t got = p.sound->ReadFadeOut(fade.data(), p.sound->FadeOutFrames());
     if (got > 0)

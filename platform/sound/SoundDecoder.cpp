@@ -139,14 +139,20 @@ std::size_t SoundDecoder::Read(float* out, std::size_t frames)
 
 // A raised-cosine gain from 1 down to exactly 0 on the last frame: no step at the start (the first
 // frame keeps almost all of its level) and none at the end.
+float SoundDecoder::FadeOutGain(std::size_t frame, std::size_t length)
+{
+    return static_cast<float>(0.5 *
+                              (1.0 + std::cos(std::numbers::pi * static_cast<double>(frame + 1) / length)));
+}
+
 std::size_t SoundDecoder::ReadFadeOut(float* out, std::size_t maxFrames)
 {
     const std::size_t length = std::min(maxFrames, FadeOutFrames());
     const std::size_t got = Read(out, length);
     for (std::size_t i = 0; i < got; ++i) {
-        const double gain = 0.5 * (1.0 + std::cos(std::numbers::pi * static_cast<double>(i + 1) / length));
+        const float gain = FadeOutGain(i, length);
         for (int c = 0; c < channels_; ++c)
-            out[i * channels_ + c] = static_cast<float>(out[i * channels_ + c] * gain);
+            out[i * channels_ + c] *= gain;
     }
     ended_ = true;
     return got;

@@ -40,6 +40,9 @@ public:
     // to silence; after it the sound is over. Used when a sound is cut off or stopped.
     std::size_t ReadFadeOut(float* out, std::size_t maxFrames);
 
+    // The gain of frame `frame` (0-based) of a fade-out `length` frames long.
+    static float FadeOutGain(std::size_t frame, std::size_t length);
+
 private:
     struct File;
     SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels);
