@@ -133,7 +133,11 @@ public:
         });
         plat::SoundOutput::Install(output_);
     }
-    ~Listener() { plat::SoundOutput::Install(nullptr); }
+    ~Listener()
+    {
+        output_->SetEventHook(nullptr);
+        plat::SoundOutput::Install(nullptr);
+    }
 
     // Waits for the next report after `seen` reports; false on time-out.
     bool WaitFor(plat::PulseAudioOutput::Event event, std::chrono::milliseconds limit = 2s)

@@ -32,8 +32,9 @@ constexpr int HistoryMilliseconds = 4 * PulseAudioOutput::BufferMilliseconds;
 // that wakes the loop; so the requesting thread never waits for the loop, the server or a file.
 //
 // On the thread there is at most one sound with a stream (`playing_`) and at most one waiting for
-// its turn (`next_`). A new request ends the one playing (fade, then drain) and the waiting one
-// starts only after the old stream is gone, so two sounds are never heard together.
+// its turn (`next_`). A new request ends the one playing (a short fade, see EndPlaying) and the
+// waiting one starts only after the sink has played that fade and the old stream is gone, so two
+// sounds are never heard together.
 class PulseAudioOutput::Engine
 {
 public:
@@ -162,8 +163,10 @@ void PulseAudioOutput::Engine::Run()
     doneChanged_.notify_all();
 }
 
+// Nothing is reported from here on: whoever listened may be going away with the output.
 void PulseAudioOutput::Engine::TearDown()
 {
+    SetEventHook(nullptr);
     if (playing_)
         Release(false);
     if (connectTimer_)
@@ -235,22 +238,21 @@ bool PulseAudioOutput::Engine::ContextReady() const
 // sound comes back with the server. One that is still connecting is left to finish.
 void PulseAudioOutput::Engine::Connect()
 {
-    if (context_ && PA_CONTEXT_IS_GOOD(pa_context_get_state(context_)))
-        return;
-    if (context_) {
-        pa_context_unref(context_);
-        context_ = nullptr;
+    if (!context_ || !PA_CONTEXT_IS_GOOD(pa_context_get_state(context_))) {
+        if (context_)
+            pa_context_unref(context_);
+        context_ = pa_context_new(api_, "Tonkaro");
+        if (!context_) {
+            DropNext();
+            return;
+        }
+        pa_context_set_state_callback(context_, &Engine::OnContextState, this);
+        if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            DropNext();
+            return;
+        }
     }
-    context_ = pa_context_new(api_, "Tonkaro");
-    if (!context_) {
-        DropNext();
-        return;
-    }
-    pa_context_set_state_callback(context_, &Engine::OnContextState, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-        DropNext();
-        return;
-    }
+    // Every sound that waits for the connection gets its own deadline.
     if (connectTimer_)
         api_->time_free(connectTimer_);
     struct timeval deadline {
@@ -276,15 +278,22 @@ void PulseAudioOutput::Engine::OnContextState(pa_context* context, void* self)
 }
 
 // A server that does not answer in time is treated like no server: the sound is dropped rather
-// than heard late. The connection attempt goes on and serves the next request if it succeeds.
+// than heard late, and the attempt is given up, so the next request tries afresh.
 void PulseAudioOutput::Engine::OnConnectTimeout(pa_mainloop_api* api, pa_time_event* timer,
                                                 const struct timeval*, void* self)
 {
     auto* engine = static_cast<Engine*>(self);
     api->time_free(timer);
     engine->connectTimer_ = nullptr;
-    if (!engine->ContextReady())
-        engine->DropNext();
+    if (engine->ContextReady())
+        return;
+    engine->DropNext();
+    if (engine->context_) {
+        pa_context_set_state_callback(engine->context_, nullptr, nullptr);
+        pa_context_disconnect(engine->context_);
+        pa_context_unref(engine->context_);
+        engine->context_ = nullptr;
+    }
 }
 
 void PulseAudioOutput::Engine::DropNext()

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -268,6 +270,40 @@ TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCra
             },
             ::testing::ExitedWithCode(0), "");
     }
+}
+
+// A server that takes the connection but never answers: the request still returns at once, the
+// sound is given up within the connection deadline, and once a working server is named again the
+// next request is heard.
+TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingOneHeard)
+{
+    const std::string tone = Tone(660, 0.4);
+    const std::string socketPath = dir_.filePath("mute-server").toStdString();
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    const std::string working = std::getenv("PULSE_SERVER");
+
+    setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(tone.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    const auto dropped = log_.WaitFor(Event::Dropped, 1);
+    ASSERT_TRUE(dropped);
+    EXPECT_GE(*dropped - request, std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds));
+    EXPECT_LT(*dropped - request,
+              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 250));
+
+    setenv("PULSE_SERVER", working.c_str(), 1);
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(tone.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 660, 3);
+    ::close(mute);
 }
 
 } // namespace
