@@ -15,12 +15,14 @@ namespace plat
 // file's own rate and channel count, decoding as the server asks for data, and keeps the server's
 // buffer to a few tens of milliseconds so that a cut-off is quick.
 //
-// No server, or one that does not answer within ConnectTimeoutMilliseconds: the sound is dropped
-// silently. A later request connects again, so sound comes back with the server.
+// No server: the sound is dropped silently at once. A server that takes the connection but does not
+// answer within ConnectTimeoutMilliseconds: the sound is dropped then (the request itself has long
+// returned); the deadline is generous enough for a first connection on a slow machine. A later
+// request connects again, so sound comes back with the server.
 class PulseAudioOutput : public SoundOutput
 {
 public:
-    static constexpr int ConnectTimeoutMilliseconds = 250;
+    static constexpr int ConnectTimeoutMilliseconds = 1000;
     static constexpr int BufferMilliseconds = 50;
 
     // What happened to a sound, reported on the output's thread (for tests and benchmarks).
