@@ -1,6 +1,14 @@
 #include "app/TonkaroMain.h"
 
+#include "browse/PathRoutines.h"
+#include "browse/PathText.h"
+#include "platform/forms/Exception.h"
+#include "platform/forms/Messages.h"
+#include "platform/forms/TApplication.h"
 #include "platform/forms/TPublished.h"
+#include "platform/shell/CommandLine.h"
+#include "platform/sound/PlaySound.h"
+#include "platform/system/WinTypes.h"
 
 using namespace plat;
 
@@ -145,32 +153,110 @@ bool TMainForm::SetPublishedField(const std::string& name, TComponent* component
 
 void TMainForm::FormCreate(TObject*)
 {
-    // Registering the window for dropped files and installing AppMessage as the message hook
-    // come first; both arrive with the drop service.
-
+    DragAcceptFiles(MainForm->Handle(), true);
+    Application->OnMessage = TMessageEvent(this, &TMainForm::AppMessage);
     PathEdit->SetText("C:\\");
-
-    // Opening the file named by the first command-line argument comes here; it arrives with
-    // the command-line service.
-
+    if (!ParamStr(1).empty()) {
+        DirBox->SetCurrentFolder(FolderPart(ParamStr(1)));
+        FileList->SetFilePath(ParamStr(1));
+        FileListClick(FileList);
+    }
     PathEdit->SetSelStart(PathEdit->GetTextLen());
     PathEdit->SetSelLength(0);
 }
 
-// Moves the lists to the folder typed into the path field; arrives with the folder lists.
-void TMainForm::PathEditChange(TObject*) {}
+// Moves the lists to the folder typed into the path field. DirBoxChange is off meanwhile, so the
+// field keeps the text exactly as typed.
+void TMainForm::PathEditChange(TObject*)
+{
+    if (!FolderExists(PathEdit->Text()))
+        return;
+    DirBox->OnChange = TNotifyEvent();
+    try {
+        DirBox->SetCurrentFolder(PathEdit->Text());
+    } catch (...) {
+        DirBox->OnChange = TNotifyEvent(this, &TMainForm::DirBoxChange);
+        throw;
+    }
+    DirBox->OnChange = TNotifyEvent(this, &TMainForm::DirBoxChange);
+}
 
-// Writes the folder of the lists into the path field; arrives with the folder lists.
-void TMainForm::DirBoxChange(TObject*) {}
+// Shows the folder of the lists in the path field, without moving the lists again.
+void TMainForm::DirBoxChange(TObject*)
+{
+    PathEdit->OnChange = TNotifyEvent();
+    try {
+        PathEdit->SetText(DirBox->CurrentFolder());
+    } catch (...) {
+        PathEdit->OnChange = TNotifyEvent(this, &TMainForm::PathEditChange);
+        throw;
+    }
+    PathEdit->OnChange = TNotifyEvent(this, &TMainForm::PathEditChange);
+}
 
-// Plays the selected file; arrives with the sound service.
-void TMainForm::FileListClick(TObject*) {}
+// Plays the selected file, cutting off any sound that is playing; with nothing selected, nothing.
+void TMainForm::FileListClick(TObject*)
+{
+    const int index = FileList->ItemIndex();
+    if (index < 0)
+        return;
+    PlaySoundA(FileList->Items()[index].c_str(), nullptr,
+               SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC);
+}
 
-// Enter and Space play, Escape stops; arrives with the sound service.
-void TMainForm::FormKeyPress(TObject*, char&) {}
+// Enter and Space play the selected file again, Escape stops the sound. The character goes on to
+// the focused control as usual.
+void TMainForm::FormKeyPress(TObject*, char& Key)
+{
+    switch (Key) {
+    case '\r':
+    case ' ':
+        FileListClick(FileList);
+        break;
+    case '\x1b':
+        PlaySoundA(nullptr, nullptr, SND_PURGE);
+        break;
+    default:
+        break;
+    }
+}
 
-// Moves the folder list to the selected entry; arrives with the folder lists.
-void TMainForm::DirBoxClick(TObject*) {}
+// Moves the folder list to the entry the user selected.
+void TMainForm::DirBoxClick(TObject*)
+{
+    DirBox->SetCurrentFolder(DirBox->EntryPath(DirBox->ItemIndex()));
+}
 
-// Opens a dropped file; arrives with the drop service.
-void TMainForm::AppMessage(TMsg&, bool&) {}
+// Opens the first file of a drop: its folder into the path field, the file selected and played.
+// The drop handle is released whatever happens.
+void TMainForm::AppMessage(TMsg& Msg, bool&)
+{
+    if (Msg.message != WM_DROPFILES)
+        return;
+    const auto drop = reinterpret_cast<HDROP>(Msg.wParam);
+    try {
+        OpenDroppedFile(drop);
+    } catch (...) {
+        DragFinish(drop);
+        throw;
+    }
+    DragFinish(drop);
+}
+
+void TMainForm::OpenDroppedFile(HDROP drop)
+{
+    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
+    if (length == 0)
+        return; // no name could be fetched
+    if (length >= MAX_PATH) {
+        std::string name(length, '\0');
+        DragQueryFileA(drop, 0, name.data(), length + 1);
+        throw Exception("File name too long - " + name);
+    }
+    char buffer[MAX_PATH + 1] = {};
+    DragQueryFileA(drop, 0, buffer, MAX_PATH);
+    const std::string name(buffer);
+    PathEdit->SetText(FolderPart(name));
+    FileList->SetFilePath(name);
+    FileListClick(FileList);
+}

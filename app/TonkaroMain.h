@@ -8,6 +8,7 @@
 #include "platform/forms/TFormDefinition.h"
 #include "platform/forms/TLabel.h"
 #include "platform/forms/TMsg.h"
+#include "platform/shell/DropFiles.h"
 
 // The main window: a folder path field with its caption, the drive selector, the folder list and
 // the file list. Its settings, controls and event bindings are the definition below; everything
@@ -39,6 +40,9 @@ public:
     bool SetPublishedField(const std::string& name, plat::TComponent* component) override;
 
     static const plat::TFormDefinition& Definition();
+
+private:
+    void OpenDroppedFile(plat::HDROP drop);
 };
 
 extern TMainForm* MainForm;

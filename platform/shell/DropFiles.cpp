@@ -1,0 +1,157 @@
+#include "platform/shell/DropFiles.h"
+
+#include "platform/forms/Messages.h"
+#include "platform/system/PathConversion.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace plat
+{
+
+struct DropHandle {
+    std::vector<std::string> names;
+};
+
+namespace
+{
+
+std::set<HDROP>& liveHandles()
+{
+    static std::set<HDROP> handles;
+    return handles;
+}
+
+bool isLive(HDROP drop)
+{
+    return drop && liveHandles().count(drop) != 0;
+}
+
+// The local files of a drop, as path texts. The path is taken from the URL's encoded form so that
+// a name that is not valid UTF-8 keeps its bytes.
+std::vector<std::string> droppedFiles(const QMimeData* data)
+{
+    std::vector<std::string> names;
+    if (!data || !data->hasUrls())
+        return names;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QByteArray posix = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (!posix.isEmpty())
+            names.push_back(PathTextFromPosix(posix.toStdString()));
+    }
+    return names;
+}
+
+// Takes file drops for a registered window and all its controls, so that a control's own drop
+// handling (a line edit inserting the text of a URL) never sees them.
+class DropTarget : public QObject
+{
+public:
+    explicit DropTarget(QWidget* window) : QObject(window), window_(window) {}
+
+    void watch(QWidget* widget)
+    {
+        widget->setAcceptDrops(true);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            return offer(static_cast<QDropEvent*>(event));
+        case QEvent::Drop:
+            return drop(static_cast<QDropEvent*>(event));
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool offer(QDropEvent* event)
+    {
+        if (droppedFiles(event->mimeData()).empty()) {
+            event->ignore();
+            return true;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        return true;
+    }
+
+    bool drop(QDropEvent* event)
+    {
+        std::vector<std::string> names = droppedFiles(event->mimeData());
+        if (names.empty()) {
+            event->ignore();
+            return true;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        PostMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDropHandle(std::move(names))), 0);
+        return true;
+    }
+
+    QWidget* window_;
+};
+
+} // namespace
+
+void DragAcceptFiles(HWND window, bool accept)
+{
+    if (!window || !accept)
+        return;
+    auto* target = new DropTarget(window);
+    target->watch(window);
+    for (QWidget* child : window->findChildren<QWidget*>())
+        target->watch(child);
+}
+
+UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
+{
+    if (!isLive(drop))
+        return 0;
+    if (index == 0xFFFFFFFF)
+        return static_cast<UINT>(drop->names.size());
+    if (index >= drop->names.size())
+        return 0;
+    const std::string& name = drop->names[index];
+    if (!buffer)
+        return static_cast<UINT>(name.size());
+    if (size == 0)
+        return 0;
+    const std::size_t copied = std::min<std::size_t>(name.size(), size - 1);
+    std::memcpy(buffer, name.data(), copied);
+    buffer[copied] = '\0';
+    return static_cast<UINT>(copied);
+}
+
+void DragFinish(HDROP drop)
+{
+    if (liveHandles().erase(drop) != 0)
+        delete drop;
+}
+
+HDROP NewDropHandle(std::vector<std::string> names)
+{
+    auto handle = std::make_unique<DropHandle>(DropHandle{std::move(names)});
+    liveHandles().insert(handle.get());
+    return handle.release();
+}
+
+int LiveDropHandles()
+{
+    return static_cast<int>(liveHandles().size());
+}
+
+} // namespace plat

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/forms/TMsg.h"
+
+#include <string>
+#include <vector>
+
+namespace plat
+{
+
+// Files dropped from the desktop shell. A window registered with DragAcceptFiles (and every control
+// on it) takes drops of local files; each drop becomes a drop handle holding the names as path
+// texts, posted to the queue as WM_DROPFILES with the handle as wParam. The handle lives until
+// DragFinish releases it.
+struct DropHandle;
+using HDROP = DropHandle*;
+
+void DragAcceptFiles(HWND window, bool accept);
+
+// With index 0xFFFFFFFF: the number of names. With a null buffer: the length of name `index`.
+// Otherwise copies up to size - 1 characters of the name and a NUL; returns the characters copied.
+// 0 for a handle that is not live or an index out of range.
+UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size);
+
+// Releases a drop handle; a handle that is not live is ignored.
+void DragFinish(HDROP drop);
+
+// A live drop handle holding these names; what a drop on a registered window makes.
+HDROP NewDropHandle(std::vector<std::string> names);
+
+// The number of drop handles not yet released.
+int LiveDropHandles();
+
+} // namespace plat

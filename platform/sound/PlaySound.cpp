@@ -1,0 +1,46 @@
+#include "platform/sound/PlaySound.h"
+
+#include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundOutput.h"
+#include "platform/system/PathConversion.h"
+
+namespace plat
+{
+
+namespace
+{
+
+constexpr std::uint32_t PlayRequest = SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC;
+constexpr std::uint32_t StopRequest = SND_PURGE;
+
+// A sound that cannot be played still ends the one that was playing: the request replaces it
+// with silence.
+bool Play(const char* pathText)
+{
+    auto sound = SoundDecoder::Open(PosixPathOf(pathText));
+    if (!sound) {
+        SoundOutput::Current()->Stop();
+        return false;
+    }
+    SoundOutput::Current()->Play(std::move(sound));
+    return true;
+}
+
+} // namespace
+
+bool PlaySoundA(const char* pszSound, void* /*hmod*/, std::uint32_t fdwSound)
+{
+    try {
+        if (fdwSound == PlayRequest && pszSound)
+            return Play(pszSound);
+        if (fdwSound == StopRequest && !pszSound) {
+            SoundOutput::Current()->Stop();
+            return true;
+        }
+    } catch (...) {
+        // A sound that cannot be played is simply not heard; nothing is reported.
+    }
+    return false;
+}
+
+} // namespace plat

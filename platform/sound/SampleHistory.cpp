@@ -1,0 +1,43 @@
+#include "platform/sound/SampleHistory.h"
+
+#include <algorithm>
+
+namespace plat
+{
+
+SampleHistory::SampleHistory(int channels, std::size_t capacityFrames)
+    : channels_(channels), capacity_(std::max<std::size_t>(capacityFrames, 1)), ring_(capacity_ * channels)
+{
+}
+
+void SampleHistory::Append(const float* frames, std::size_t count)
+{
+    // Only the last `capacity_` frames can be kept.
+    if (count > capacity_) {
+        frames += (count - capacity_) * channels_;
+        end_ += static_cast<std::int64_t>(count - capacity_);
+        count = capacity_;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t slot = static_cast<std::size_t>(end_ % static_cast<std::int64_t>(capacity_));
+        std::copy_n(frames + i * channels_, channels_,
+                    ring_.begin() + static_cast<std::ptrdiff_t>(slot * channels_));
+        ++end_;
+    }
+}
+
+bool SampleHistory::Copy(std::int64_t from, std::size_t count, float* out) const
+{
+    const auto oldest = std::max<std::int64_t>(0, end_ - static_cast<std::int64_t>(capacity_));
+    if (from < oldest || from + static_cast<std::int64_t>(count) > end_)
+        return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto slot = static_cast<std::size_t>((from + static_cast<std::int64_t>(i)) %
+                                                   static_cast<std::int64_t>(capacity_));
+        std::copy_n(ring_.begin() + static_cast<std::ptrdiff_t>(slot * channels_), channels_,
+                    out + i * channels_);
+    }
+    return true;
+}
+
+} // namespace plat

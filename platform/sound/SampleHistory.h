@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plat
+{
+
+// The most recent frames sent to the server, by their position in the stream, so that a sound cut
+// off in the middle of the server's buffer can be faded from exactly the frames that are there.
+class SampleHistory
+{
+public:
+    SampleHistory(int channels, std::size_t capacityFrames);
+
+    void Append(const float* frames, std::size_t count);
+    // Position just after the last frame appended (= frames appended so far).
+    std::int64_t End() const { return end_; }
+    // Copies frames [from, from + count) into `out`; false when they are not all still held.
+    bool Copy(std::int64_t from, std::size_t count, float* out) const;
+
+private:
+    int channels_;
+    std::size_t capacity_;
+    std::vector<float> ring_;
+    std::int64_t end_ = 0;
+};
+
+} // namespace plat

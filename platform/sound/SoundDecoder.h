@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+typedef struct sf_private_tag SNDFILE;
+
+namespace plat
+{
+
+// A wave file opened for playing: reads the file as it plays, never loading it whole, and hands
+// out float samples (interleaved, at the file's own rate and channel count).
+//
+// Open() is the only part that runs on the requesting thread. It opens nothing that can block (the
+// descriptor is opened non-blocking and must be a regular file, never a FIFO, device or folder) and
+// reads no more than the header; every later read happens on the output's thread.
+class SoundDecoder
+{
+public:
+    // Length of the fade that ends a sound early, so that cutting it off does not click.
+    static constexpr int FadeOutMilliseconds = 5;
+
+    // nullptr when the file cannot be found or opened, is not a regular file, or is not a wave
+    // file (RIFF WAVE, WAVE_FORMAT_EXTENSIBLE, RF64 or Wave64) with an encoding that can be decoded.
+    static std::unique_ptr<SoundDecoder> Open(const std::string& posixPath);
+
+    ~SoundDecoder();
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+
+    int SampleRate() const { return sampleRate_; }
+    int Channels() const { return channels_; }
+    std::size_t FadeOutFrames() const;
+
+    // Reads up to `frames` frames into `out` (frames * Channels() floats); 0 at the end of the sound.
+    std::size_t Read(float* out, std::size_t frames);
+
+    // Reads the continuation of the sound, at most FadeOutFrames() frames, shaped by a gain falling
+    // to silence; after it the sound is over. Used when a sound is cut off or stopped.
+    std::size_t ReadFadeOut(float* out, std::size_t maxFrames);
+
+    // The gain of frame `frame` (0-based) of a fade-out `length` frames long.
+    static float FadeOutGain(std::size_t frame, std::size_t length);
+
+private:
+    struct File;
+    SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels);
+
+    std::unique_ptr<File> file_;
+    SNDFILE* sndfile_;
+    int sampleRate_;
+    int channels_;
+    bool ended_ = false;
+};
+
+} // namespace plat

@@ -1,0 +1,98 @@
+# A private PulseAudio server with a null sink for end-to-end scripts; source it, then:
+#   pulse_start                  start the server (and a keep-alive recorder); exports XDG_RUNTIME_DIR,
+#                                PULSE_RUNTIME_PATH and PULSE_SERVER so that programs started from
+#                                this shell use it; returns 1 when it did not come up (see $PULSE_DIR/server.log)
+#   pulse_record_start FILE      record the null sink's monitor into FILE (wave, float, 44100 Hz, stereo)
+#   pulse_record_stop            stop that recording (the file is complete when this returns)
+#   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
+#   pulse_audible_seconds F      how long F is louder than -60 dBFS on some channel
+#   pulse_kill                   end the server at once, as a crash would (pulse_start starts it again)
+#   pulse_stop                   stop everything and remove the private folder
+# Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
+# other server, setting or sound card is touched.
+
+pulse_installed() {
+    command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null &&
+        command -v sox >/dev/null
+}
+
+_pulse_wait_source_outputs() { # count
+    local i
+    for i in $(seq 500); do
+        [ "$(pactl list short source-outputs 2>/dev/null | wc -l)" -ge "$1" ] && return 0
+        sleep 0.01
+    done
+    return 1
+}
+
+pulse_start() {
+    if [ -z "${PULSE_DIR:-}" ]; then
+        PULSE_DIR=$(mktemp -d) || return 1
+        chmod 700 "$PULSE_DIR"
+    fi
+    export XDG_RUNTIME_DIR="$PULSE_DIR"
+    export PULSE_RUNTIME_PATH="$PULSE_DIR/pulse"
+    export PULSE_SERVER="unix:$PULSE_DIR/pulse/native"
+    export PULSE_COOKIE="$PULSE_DIR/cookie"
+    HOME="$PULSE_DIR" XDG_CONFIG_HOME="$PULSE_DIR/config" XDG_STATE_HOME="$PULSE_DIR/state" \
+        pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no --use-pid-file=no \
+        --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1" \
+        >>"$PULSE_DIR/server.log" 2>&1 &
+    PULSE_PID=$!
+    local i
+    for i in $(seq 500); do
+        pactl info >/dev/null 2>&1 && break
+        kill -0 "$PULSE_PID" 2>/dev/null || return 1
+        sleep 0.02
+    done
+    pactl info >/dev/null 2>&1 || return 1
+    # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
+    parec --latency-msec=20 -d null.monitor --raw >/dev/null 2>&1 &
+    PULSE_KEEPALIVE_PID=$!
+    _pulse_wait_source_outputs 1 || return 1
+    sleep 2.5
+}
+
+pulse_record_start() { # file
+    parec --latency-msec=20 -d null.monitor --file-format=wav --format=float32le --rate=44100 --channels=2 \
+        "$1" 2>/dev/null &
+    PULSE_RECORDER_PID=$!
+    _pulse_wait_source_outputs 2
+}
+
+pulse_record_stop() {
+    [ -n "${PULSE_RECORDER_PID:-}" ] || return 0
+    kill -INT "$PULSE_RECORDER_PID" 2>/dev/null
+    wait "$PULSE_RECORDER_PID" 2>/dev/null
+    PULSE_RECORDER_PID=
+}
+
+pulse_dominant_frequency() { # file
+    sox "$1" -n remix 1 stat -freq 2>&1 | awk 'NF==2 && $1+0>0 { if ($2>m) { m=$2; f=$1 } } END { printf "%d\n", f+0.5 }'
+}
+
+pulse_audible_seconds() { # file
+    sox "$1" -t dat - 2>/dev/null | awk '
+        /^;/ { next }
+        { if (($2 > 0.001 || $2 < -0.001) || ($3 > 0.001 || $3 < -0.001)) n++ }
+        END { printf "%.3f\n", n / 44100 }'
+}
+
+pulse_kill() {
+    pulse_record_stop
+    [ -n "${PULSE_PID:-}" ] && kill -KILL "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
+    [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill -KILL "$PULSE_KEEPALIVE_PID" 2>/dev/null &&
+        wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
+    PULSE_PID= PULSE_KEEPALIVE_PID=
+    return 0
+}
+
+pulse_stop() {
+    pulse_record_stop
+    [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill "$PULSE_KEEPALIVE_PID" 2>/dev/null && wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
+    [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
+    PULSE_PID= PULSE_KEEPALIVE_PID=
+    [ -n "${PULSE_DIR:-}" ] && rm -rf "$PULSE_DIR"
+    PULSE_DIR=
+    return 0
+}

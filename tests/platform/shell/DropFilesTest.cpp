@@ -1,0 +1,121 @@
+#include "platform/shell/DropFiles.h"
+
+#include "platform/forms/Messages.h"
+#include "platform/forms/TApplication.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(DropHandle, QueryContract)
+{
+    const int before = LiveDropHandles();
+    HDROP drop = NewDropHandle({"C:\\Sounds\\ding.wav", "C:\\b.wav"});
+    EXPECT_EQ(LiveDropHandles(), before + 1);
+
+    EXPECT_EQ(DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+    EXPECT_EQ(DragQueryFileA(drop, 0, nullptr, 0), 18u);
+    EXPECT_EQ(DragQueryFileA(drop, 2, nullptr, 0), 0u);
+
+    char buffer[261];
+    EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 260), 18u);
+    EXPECT_STREQ(buffer, "C:\\Sounds\\ding.wav");
+    EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 5), 4u); // truncated, always terminated
+    EXPECT_STREQ(buffer, "C:\\S");
+    EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 0), 0u);
+
+    DragFinish(drop);
+    EXPECT_EQ(LiveDropHandles(), before);
+    EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 260), 0u); // released: nothing to fetch
+    DragFinish(drop);                                    // a second release is ignored
+    DragFinish(nullptr);
+    EXPECT_EQ(LiveDropHandles(), before);
+}
+
+namespace
+{
+
+// Drops mime data on a widget the way Qt delivers a drop from another program.
+bool dropOn(QWidget* target, QMimeData* data)
+{
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+class DropTargetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        edit = new QLineEdit("C:\\", &window);
+        DragAcceptFiles(&window, true);
+        Application->OnMessage = TMessageEvent(std::function<void(TMsg&, bool&)>([this](TMsg& msg, bool&) {
+            if (msg.message != WM_DROPFILES)
+                return;
+            HDROP drop = reinterpret_cast<HDROP>(msg.wParam);
+            char name[261];
+            for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
+                DragQueryFileA(drop, i, name, 260);
+                received.push_back(name);
+            }
+            DragFinish(drop);
+        }));
+    }
+    void TearDown() override { Application->OnMessage = TMessageEvent(); }
+
+    QWidget window;
+    QLineEdit* edit;
+    std::vector<std::string> received;
+};
+
+} // namespace
+
+TEST_F(DropTargetTest, LocalFilesDroppedOnAnyControlArePostedAsOneDrop)
+{
+    const int before = LiveDropHandles();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile("/tmp/a b.wav"), QUrl("https://example.org/x.wav"),
+                   QUrl::fromLocalFile("/tmp/c.wav")});
+    EXPECT_TRUE(dropOn(edit, data));
+    EXPECT_EQ(edit->text(), "C:\\"); // the line edit did not take the text of the URLs
+    QTRY_COMPARE(received.size(), std::size_t(2));
+    EXPECT_EQ(received[0], "C:\\tmp\\a b.wav");
+    EXPECT_EQ(received[1], "C:\\tmp\\c.wav");
+    EXPECT_EQ(LiveDropHandles(), before);
+    delete data;
+}
+
+TEST_F(DropTargetTest, NameBytesThatAreNotUtf8SurviveTheDrop)
+{
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromEncoded("file:///tmp/caf%E9.wav")});
+    EXPECT_TRUE(dropOn(&window, data));
+    QTRY_COMPARE(received.size(), std::size_t(1));
+    EXPECT_EQ(received[0], "C:\\tmp\\caf\xe9.wav");
+    delete data;
+}
+
+TEST_F(DropTargetTest, DropsWithoutLocalFilesAreRefused)
+{
+    auto* text = new QMimeData;
+    text->setText("C:\\Sounds");
+    auto* web = new QMimeData;
+    web->setUrls({QUrl("https://example.org/x.wav")});
+    EXPECT_FALSE(dropOn(edit, text));
+    EXPECT_FALSE(dropOn(&window, web));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.empty());
+    delete text;
+    delete web;
+}

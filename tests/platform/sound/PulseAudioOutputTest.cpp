@@ -1,0 +1,309 @@
+// The PulseAudio output against a real, private server with a null sink: what reaches the sink is
+// recorded from its monitor and checked for the right tone, clean ends and silence.
+#include "platform/sound/PulseAudioOutput.h"
+
+#include "ToneFiles.h"
+#include "platform/sound/PlaySound.h"
+#include "support/PulseServer.h"
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using plat::PlaySoundA;
+using plat::PulseAudioOutput;
+using Event = PulseAudioOutput::Event;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace
+{
+
+constexpr std::uint32_t Play = 0x22003;
+constexpr std::uint32_t Stop = 0x40;
+// A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz);
+// a sound cut off without a fade jumps by up to its full amplitude.
+constexpr float ClickStep = 0.15f;
+
+// What the output reported, in order, with the time of each report.
+class EventLog
+{
+public:
+    void Add(Event event)
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back({event, Clock::now()});
+        changed_.notify_all();
+    }
+
+    // Waits until `event` has been reported `count` times; the time of that report.
+    std::optional<Clock::time_point> WaitFor(Event event, int count, std::chrono::milliseconds limit = 3s)
+    {
+        std::unique_lock lock(mutex_);
+        std::optional<Clock::time_point> at;
+        changed_.wait_for(lock, limit, [&] {
+            int seen = 0;
+            for (const auto& [e, time] : events_) {
+                if (e == event && ++seen == count) {
+                    at = time;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return at;
+    }
+
+    // The events, underflows left out.
+    std::vector<Event> Events()
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<Event> events;
+        for (const auto& entry : events_) {
+            if (entry.first != Event::Underflow)
+                events.push_back(entry.first);
+        }
+        return events;
+    }
+
+    int Underflows()
+    {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(std::count_if(events_.begin(), events_.end(), [](const auto& entry) {
+            return entry.first == Event::Underflow;
+        }));
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::pair<Event, Clock::time_point>> events_;
+};
+
+class PulseAudioOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!PulseServer::Installed())
+            GTEST_SKIP() << "pulseaudio, pactl or parec not installed";
+        ASSERT_TRUE(server_.Start()) << server_.Log();
+        output_ = std::make_shared<PulseAudioOutput>();
+        output_->SetEventHook([this](Event e) { log_.Add(e); });
+        plat::SoundOutput::Install(output_);
+    }
+    void TearDown() override { plat::SoundOutput::Install(nullptr); }
+
+    std::string Tone(double hz, double seconds, int rate = 44100, int channels = 2)
+    {
+        const std::string path =
+            dir_.filePath(QString("tone%1-%2-%3-%4.wav").arg(hz).arg(seconds).arg(rate).arg(channels))
+                .toStdString();
+        EXPECT_TRUE(tonefiles::WriteTone(path, hz, seconds, rate, channels));
+        return path;
+    }
+
+    QTemporaryDir dir_;
+    PulseServer server_;
+    EventLog log_;
+    std::shared_ptr<PulseAudioOutput> output_;
+
+    // On a machine so busy that the server starved (an underflow: a gap was heard), a gap jumps
+    // like a click and everything comes late; the checks of clicks and timing then mean nothing
+    // and are left out, with a note.
+    bool Calm(const char* check)
+    {
+        const int underflows = log_.Underflows();
+        if (underflows > 0)
+            std::cout << check << " left out: " << underflows << " underflow(s), the machine is busy\n";
+        return underflows == 0;
+    }
+
+    // A click shows as a big jump between samples.
+    void ExpectNoClick(const Recording& heard)
+    {
+        if (Calm("click check")) {
+            EXPECT_LT(heard.LargestStep(), ClickStep);
+        }
+    }
+};
+
+TEST_F(PulseAudioOutputTest, ATonePlaysWholeAtItsFrequencyWithoutClicks)
+{
+    const struct Case {
+        double hz;
+        int rate;
+        int channels;
+    } cases[] = {{440, 44100, 2}, {660, 22050, 1}, {550, 48000, 6}};
+    int played = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hz);
+        const std::string file = Tone(c.hz, 0.5, c.rate, c.channels);
+        ASSERT_TRUE(server_.StartRecording());
+
+        EXPECT_TRUE(PlaySoundA(file.c_str(), nullptr, Play));
+        ++played;
+        ASSERT_TRUE(log_.WaitFor(Event::Started, played));
+        ASSERT_TRUE(log_.WaitFor(Event::Ended, played));
+        std::this_thread::sleep_for(150ms);
+        const Recording heard = server_.StopRecording();
+
+        EXPECT_NEAR(heard.AudibleFrames() / 44100.0, 0.5, 0.05);
+        EXPECT_NEAR(heard.DominantFrequency(), c.hz, 3);
+        ExpectNoClick(heard);
+    }
+}
+
+// The old sound fades out and its stream is gone before the new one starts; the cut is heard within
+// a few tens of milliseconds.
+TEST_F(PulseAudioOutputTest, ACutOffIsQuickCleanAndNeverOverlapsTheNextSound)
+{
+    const std::string first = Tone(440, 3.0);
+    const std::string second = Tone(880, 0.4);
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(first.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+    std::this_thread::sleep_for(300ms);
+
+    const auto request = Clock::now();
+    PlaySoundA(second.c_str(), nullptr, Play);
+    const auto firstEnded = log_.WaitFor(Event::Ended, 1);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 2));
+    std::this_thread::sleep_for(150ms);
+    const Recording heard = server_.StopRecording();
+
+    ASSERT_TRUE(firstEnded);
+    if (Calm("timing check")) {
+        EXPECT_LT(*firstEnded - request, 150ms);
+    }
+    EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Ended, Event::Started, Event::Ended}));
+    const std::size_t start = heard.FirstAudibleFrame(), end = heard.EndOfAudibleFrames();
+    ASSERT_GT(end, start + 13230);
+    EXPECT_NEAR(heard.DominantFrequency(start, start + 8820), 440, 3);
+    EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
+    ExpectNoClick(heard);
+    EXPECT_LT(heard.AudibleFrames() / 44100.0, 0.3 + 0.1 + 0.4);
+}
+
+TEST_F(PulseAudioOutputTest, StopEndsTheSoundAtOnceWithoutAClickAndSilenceFollows)
+{
+    const std::string file = Tone(440, 3.0);
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(file.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+    std::this_thread::sleep_for(300ms);
+
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(nullptr, nullptr, Stop));
+    const auto ended = log_.WaitFor(Event::Ended, 1);
+    std::this_thread::sleep_for(50ms);
+    const Recording untilStop = server_.StopRecording();
+
+    ASSERT_TRUE(ended);
+    if (Calm("timing check")) {
+        EXPECT_LT(*ended - request, 150ms);
+    }
+    ExpectNoClick(untilStop);
+    EXPECT_LT(untilStop.AudibleFrames() / 44100.0, 0.3 + 0.1);
+
+    ASSERT_TRUE(server_.StartRecording());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(server_.StopRecording().AudibleFrames(), 0u);
+}
+
+// A server that dies takes the sound with it, requests made while it is gone return at once and
+// are dropped, and once it is back the next request is heard again.
+TEST_F(PulseAudioOutputTest, TheServerGoingAwayNeitherHangsNorSilencesLaterSounds)
+{
+    const std::string longTone = Tone(440, 3.0);
+    const std::string shortTone = Tone(660, 0.4);
+    PlaySoundA(longTone.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+
+    server_.Kill();
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(shortTone.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    const auto dropped = log_.WaitFor(Event::Dropped, 1);
+    ASSERT_TRUE(dropped);
+    EXPECT_LT(*dropped - request, 300ms);
+    EXPECT_TRUE(PlaySoundA(nullptr, nullptr, Stop));
+
+    ASSERT_TRUE(server_.Start()) << server_.Log();
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(shortTone.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 2));
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 2));
+    std::this_thread::sleep_for(150ms);
+    const Recording heard = server_.StopRecording();
+    EXPECT_NEAR(heard.DominantFrequency(), 660, 3);
+    EXPECT_NEAR(heard.AudibleFrames() / 44100.0, 0.4, 0.05);
+}
+
+// The program ends with a sound playing and sends no stop: the output made for the first request
+// is destroyed with the other statics at exit, and that must neither hang nor crash, with the
+// server there or gone.
+TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCrashes)
+{
+    const std::string file = Tone(440, 3.0);
+    for (bool serverGone : {false, true}) {
+        SCOPED_TRACE(serverGone ? "server gone" : "server there");
+        if (serverGone)
+            server_.Kill();
+        EXPECT_EXIT(
+            {
+                ::alarm(5);
+                plat::SoundOutput::Install(nullptr);
+                PlaySoundA(file.c_str(), nullptr, Play);
+                std::this_thread::sleep_for(200ms);
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// A server that takes the connection but never answers: the request still returns at once, the
+// sound is given up within the connection deadline, and once a working server is named again the
+// next request is heard.
+TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingOneHeard)
+{
+    const std::string tone = Tone(660, 0.4);
+    const std::string socketPath = dir_.filePath("mute-server").toStdString();
+    const int mute = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(mute, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(mute, 4), 0);
+    const std::string working = std::getenv("PULSE_SERVER");
+
+    setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(tone.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    const auto dropped = log_.WaitFor(Event::Dropped, 1);
+    ASSERT_TRUE(dropped);
+    EXPECT_GE(*dropped - request, std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds));
+    EXPECT_LT(*dropped - request,
+              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 250));
+
+    setenv("PULSE_SERVER", working.c_str(), 1);
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(tone.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 660, 3);
+    ::close(mute);
+}
+
+} // namespace

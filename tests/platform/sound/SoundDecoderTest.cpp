@@ -1,0 +1,48 @@
+// The fade that ends a sound early, seen on a constant signal so that each sample is the gain.
+#include "platform/sound/SoundDecoder.h"
+
+#include "ToneFiles.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(SoundDecoderTest, FadeOutFallsSmoothlyToSilenceWithinFiveMilliseconds)
+{
+    QTemporaryDir dir;
+    const struct Case {
+        int rate;
+        std::size_t fadeFrames;
+    } cases[] = {{8000, 40}, {44100, 220}, {96000, 480}, {100, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = dir.filePath(QString::number(c.rate) + ".wav").toStdString();
+        ASSERT_TRUE(tonefiles::Write(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, c.rate, 2,
+                                     std::vector<float>(2 * static_cast<std::size_t>(c.rate), 0.5f)));
+        auto decoder = plat::SoundDecoder::Open(path);
+        ASSERT_TRUE(decoder);
+        std::vector<float> out(2 * 1000);
+        ASSERT_EQ(decoder->Read(out.data(), 10), 10u);
+
+        ASSERT_EQ(decoder->FadeOutFrames(), c.fadeFrames);
+        ASSERT_EQ(decoder->ReadFadeOut(out.data(), 1000), c.fadeFrames);
+
+        EXPECT_EQ(out[2 * c.fadeFrames - 1], 0.0f) << "the fade ends in silence";
+        float step = 0.5f - out[0];
+        for (std::size_t i = 0; i < c.fadeFrames; ++i) {
+            EXPECT_EQ(out[2 * i], out[2 * i + 1]) << "frame " << i;
+            if (i > 0) {
+                EXPECT_LE(out[2 * i], out[2 * i - 2]) << "frame " << i;
+                step = std::max(step, out[2 * i - 2] - out[2 * i]);
+            }
+        }
+        if (c.fadeFrames > 1) {
+            EXPECT_LT(step, 0.5f * 2.0f / c.fadeFrames) << "no step is much bigger than a linear ramp's";
+        }
+        EXPECT_EQ(decoder->Read(out.data(), 10), 0u) << "after the fade the sound is over";
+    }
+}
+
+} // namespace

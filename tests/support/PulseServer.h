@@ -1,0 +1,81 @@
+#pragma once
+
+// A private PulseAudio server with one null sink, for tests that must hear what the program plays.
+// It lives in a temporary runtime folder of its own and this process is pointed at it
+// (XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH, PULSE_SERVER), so no other server, user setting or sound
+// card is touched. What reaches the sink is recorded from its monitor with parec.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Interleaved float samples recorded from the sink's monitor. The monitor sends nothing while
+// nothing plays, so silence between sounds does not show up as samples.
+struct Recording {
+    int sampleRate = 0;
+    int channels = 0;
+    std::vector<float> samples;
+
+    std::size_t Frames() const { return channels ? samples.size() / channels : 0; }
+    double Seconds() const { return sampleRate ? double(Frames()) / sampleRate : 0; }
+    // Frames [from, to) of the first channel; `to` is clipped to the recording.
+    double DominantFrequency(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
+    double Rms(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
+    // The largest jump between neighbouring samples of a channel: a click shows as a big one.
+    // Onsets (sound after a silent frame) do not count: the monitor misses the first milliseconds
+    // of a stream, because the sink rewinds to mix a new stream in early after the monitor has
+    // already sent those frames, so a stream's start jumps out of silence in the recording while
+    // it does not on a device.
+    float LargestStep() const;
+    // Frames whose level is above `threshold` on some channel.
+    std::size_t AudibleFrames(float threshold = 1e-3f) const;
+    // The first and one past the last of those frames (0 and 0 when there are none).
+    std::size_t FirstAudibleFrame(float threshold = 1e-3f) const;
+    std::size_t EndOfAudibleFrames(float threshold = 1e-3f) const;
+
+private:
+    bool Audible(std::size_t frame, float threshold) const;
+};
+
+class PulseServer
+{
+public:
+    // pulseaudio, pactl and parec are on the PATH.
+    static bool Installed();
+
+    PulseServer();
+    // Stops the recorder and the server and gives this process its old environment back.
+    ~PulseServer();
+    PulseServer(const PulseServer&) = delete;
+    PulseServer& operator=(const PulseServer&) = delete;
+
+    // Starts the server and a keep-alive recorder on the monitor; returns when the server answers
+    // and the null sink runs in small blocks (it runs in 2-second blocks until a low-latency client
+    // has been attached for a while). False when the server did not come up; see Log().
+    bool Start();
+    // Ends the server at once, the way a crash would.
+    void Kill();
+    bool Running() const;
+
+    // Records the monitor from now on; returns when the recorder is attached.
+    bool StartRecording();
+    Recording StopRecording();
+
+    std::string RuntimeDir() const;
+    std::string Log() const;
+
+private:
+    bool WaitForSourceOutputs(int count) const;
+    void StopProcess(QProcess& process, int signal);
+
+    QTemporaryDir dir_;
+    std::map<std::string, std::optional<std::string>> savedEnvironment_;
+    QProcess server_;
+    QProcess keepAlive_;
+    QProcess recorder_;
+    int started_ = 0;
+};
