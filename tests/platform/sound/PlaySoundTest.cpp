@@ -222,10 +222,8 @@ TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
         const char* name;
         int rate;
     } const cases[] = {
-        {"one/sub", "tone.wav", 8000},
-        {"two/sub", "tone.wav", 16000},
-        {"one", "sub\\tone.wav", 8000},
-        {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
+        {"one/sub", "tone.wav", 8000},  {"two/sub", "tone.wav", 16000},
+        {"one", "sub\\tone.wav", 8000}, {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
         {"two", "caf\xE9.wav", 11025},
     };
     for (const auto& c : cases) {
