@@ -38,6 +38,8 @@ protected:
     {
         plat::SoundOutput::Install(nullptr);
         fs::current_path(savedCwd_);
+        // Byte-exactly: Qt cannot name a file whose name is not valid UTF-8.
+        fs::remove_all(Dir());
     }
 
     fs::path Dir() const { return dir_.path().toStdString(); }
