@@ -38,6 +38,8 @@ protected:
     {
         plat::SoundOutput::Install(nullptr);
         fs::current_path(savedCwd_);
+        // Byte-exactly: Qt cannot name a file whose name is not valid UTF-8.
+        fs::remove_all(Dir());
     }
 
     fs::path Dir() const { return dir_.path().toStdString(); }
@@ -214,16 +216,17 @@ TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
     fs::create_directories("two/sub");
     ASSERT_TRUE(tonefiles::WriteTone("one/sub/tone.wav", 440, 0.1, 8000, 1));
     ASSERT_TRUE(tonefiles::WriteTone("two/sub/tone.wav", 440, 0.1, 16000, 1));
+    // A name that is not valid UTF-8 (Latin-1 "café") is found by its bytes.
+    ASSERT_TRUE(tonefiles::WriteTone("two/caf\xE9.wav", 440, 0.1, 11025, 1));
 
     struct Case {
         const char* folder;
         const char* name;
         int rate;
     } const cases[] = {
-        {"one/sub", "tone.wav", 8000},
-        {"two/sub", "tone.wav", 16000},
-        {"one", "sub\\tone.wav", 8000},
-        {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
+        {"one/sub", "tone.wav", 8000},  {"two/sub", "tone.wav", 16000},
+        {"one", "sub\\tone.wav", 8000}, {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
+        {"two", "caf\xE9.wav", 11025},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);

@@ -306,4 +306,37 @@ TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingO
     ::close(mute);
 }
 
+// Holding an arrow key down through a list: a request every few milliseconds, each cutting off the
+// one before, most of them before their stream is even ready. Every sound that started ends before
+// the next starts, and the last one plays whole.
+TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlaysWhole)
+{
+    const std::string low = Tone(440, 1.0);
+    const std::string high = Tone(880, 0.4);
+    ASSERT_TRUE(server_.StartRecording());
+    for (int i = 0; i < 30; ++i) {
+        PlaySoundA((i % 2 ? high : low).c_str(), nullptr, Play);
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 3 == 0 ? 1 : 15));
+    }
+    PlaySoundA(high.c_str(), nullptr, Play);
+    std::this_thread::sleep_for(1s);
+    const Recording heard = server_.StopRecording();
+
+    // One stream at a time: an Ended closes the stream before it, whether it started or not.
+    bool started = false;
+    for (Event e : log_.Events()) {
+        if (e == Event::Started) {
+            EXPECT_FALSE(started) << "two sounds at once";
+            started = true;
+        } else if (e == Event::Ended) {
+            started = false;
+        }
+    }
+    EXPECT_FALSE(started);
+    const std::size_t end = heard.EndOfAudibleFrames();
+    ASSERT_GT(end, 13230u);
+    EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
+    ExpectNoClick(heard);
+}
+
 } // namespace
