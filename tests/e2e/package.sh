@@ -72,9 +72,10 @@ has_dependency() {
 mapfile -t needed < <(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }')
 [ ${#needed[@]} -gt 0 ] || fail "objdump finds no NEEDED entries in the installed binary"
 for soname in "${needed[@]}"; do
-    path=$(ldd "$bin" | awk -v so="$soname" '$1 == so && $3 ~ /^\// { print $3; exit }')
+    case $soname in ld-linux*) continue ;; esac # the loader comes with libc6, which is always there
+    path=$(ldd "$bin" | awk -v so="$soname" '$1 == so && $3 ~ /^\// { print $3; exit }' || true)
     [ -n "$path" ] || fail "$soname is not found on this machine"
-    owner=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null) | head -n 1)
+    owner=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null) | head -n 1 || true)
     [ -n "$owner" ] || fail "no package owns $path"
     package=${owner%%:*}
     has_dependency "$package" || fail "the binary links $soname from $package, which Depends does not list"
