@@ -29,9 +29,10 @@ namespace
 
 constexpr std::uint32_t Play = 0x22003;
 constexpr std::uint32_t Stop = 0x40;
-// A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz);
-// a sound cut off without a fade jumps by up to its full amplitude.
-constexpr float ClickStep = 0.15f;
+// A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz),
+// and the tones end on a whole cycle; a sound cut off without a fade jumps by up to its full
+// amplitude, more than this nine times in ten.
+constexpr float ClickStep = 0.08f;
 
 // What the output reported, in order, with the time of each report.
 class EventLog
@@ -131,7 +132,7 @@ protected:
     void ExpectNoClick(const Recording& heard)
     {
         if (Calm("click check")) {
-            EXPECT_LT(heard.LargestStep(), ClickStep);
+            EXPECT_LT(heard.LargestStepIntoSilence(), ClickStep);
         }
     }
 };
