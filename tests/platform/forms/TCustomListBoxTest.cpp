@@ -178,3 +178,17 @@ TEST_F(ListTest, ComboSpaceDoesNotOpenAndArrowKeysRaiseOnClick)
     EXPECT_EQ(comboClicks, (std::vector<int>{2, 1}));
     EXPECT_EQ(combo->Text(), "c: [root]");
 }
+
+TEST_F(ListTest, ComboOpensWithF4AndItsOpenListStillRoutesKeysThroughTheControl)
+{
+    ShowForm();
+    std::vector<char> typed;
+    combo->OnKeyPress = TKeyPressEvent([&](TObject*, char& key) { typed.push_back(key); });
+    combo->SetFocus();
+    EXPECT_FALSE(combo->DroppedDown());
+    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    QTest::keyClick(combo->Combo()->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(typed, std::vector<char>{27});
+}
