@@ -10,6 +10,9 @@
 X11_PIDS=()
 X11_TMP=$(mktemp -d)
 
+# Under a sanitizer build, leaks of system libraries are not the program's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0}
+
 x11_cleanup() {
     local pid
     for pid in "${X11_PIDS[@]}"; do
