@@ -202,8 +202,20 @@ bool TFileListBox::WidgetEvent(QObject* watched, QEvent* event)
             return true;
         // Control with a click would take the selection off the entry; here a click always selects.
         mouse.setModifiers(mouse.modifiers() & ~Qt::ControlModifier);
+        if (event->type() == QEvent::MouseButtonDblClick)
+            SecondClick(mouse);
     }
     return TCustomListBox::WidgetEvent(watched, event);
+}
+
+// Qt turns the second press of a double click into the double click alone; it is a click all the
+// same, so a file clicked twice is heard twice. On another entry than the first press, Qt hands the
+// double click to its press handling, which reports the click itself.
+void TFileListBox::SecondClick(const QMouseEvent& mouse)
+{
+    const QModelIndex entry = View()->indexAt(mouse.position().toPoint());
+    if (entry.isValid() && entry.row() == ItemIndex())
+        Application->ProcessMessage([this] { Click(); });
 }
 
 // A refill asked for before the list is there is done when it comes into being.

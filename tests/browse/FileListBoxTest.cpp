@@ -480,17 +480,17 @@ protected:
 
     QPoint pointOf(int row) const { return view()->visualRect(list->Items().index(row)).center(); }
 
-    // The events a widget gets from a double click: the second press comes before the double click.
-    void doubleClick(int row)
+    // The events a widget gets from a double click on the X window system: the second press comes
+    // as the double click alone.
+    void doubleClick(int row, int secondRow)
     {
         QWidget* viewport = view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(row));
-        QTest::mousePress(viewport, Qt::LeftButton, {}, pointOf(row));
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pointOf(row),
-                                viewport->mapToGlobal(pointOf(row)), Qt::LeftButton, Qt::LeftButton,
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pointOf(secondRow),
+                                viewport->mapToGlobal(pointOf(secondRow)), Qt::LeftButton, Qt::LeftButton,
                                 Qt::NoModifier);
         QApplication::sendEvent(viewport, &doubleClick);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(row));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(secondRow));
     }
 
     void click(int row, Qt::KeyboardModifiers modifiers = {})
@@ -515,14 +515,17 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
     click(2, Qt::ControlModifier); // does not take the selection off
     EXPECT_EQ(events, (std::vector<std::string>{"click chime.wav"}));
     events.clear();
-    doubleClick(3); // each of its presses is a click
+    doubleClick(3, 3); // each of its presses is a click
     EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "change delta.wav", "click delta.wav"}));
+    events.clear();
+    doubleClick(3, 4); // the second press on the next entry
+    EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "click ding.wav", "change ding.wav"}));
     events.clear();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 290)); // below the entries
     QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, pointOf(0));
     QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, pointOf(1));
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(selected(*list), "delta.wav");
+    EXPECT_EQ(selected(*list), "ding.wav");
 }
 
 TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
