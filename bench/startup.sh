@@ -33,6 +33,8 @@ measure() {
         if (($(now_ms) > deadline)) || ! kill -0 "$pid" 2>/dev/null; then
             echo "$title did not show its window:" >&2
             cat "$X11_TMP/stderr" >&2
+            kill -0 "${X11_PIDS[0]}" 2>/dev/null || echo "(the X server has gone)" >&2
+            tail -5 "$X11_TMP/xvfb.log" >&2
             kill "$pid" 2>/dev/null
             exit 1
         fi

@@ -5,18 +5,39 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFrame>
 #include <QKeyEvent>
 
 namespace plat
 {
 
+// Qt's combo box whose drop-down list, made when first opened, routes its keys through the
+// control too (the list has the keyboard while it is open).
+class TCustomComboBox::ComboBox : public QComboBox
+{
+public:
+    explicit ComboBox(TCustomComboBox& owner) : owner_(owner) {}
+
+    void showPopup() override
+    {
+        if (!popupWatched_) {
+            popupWatched_ = true;
+            owner_.WatchWidget(view());
+        }
+        QComboBox::showPopup();
+    }
+
+private:
+    TCustomComboBox& owner_;
+    bool popupWatched_ = false;
+};
+
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner)
 {
-    auto* combo = new QComboBox;
+    auto* combo = new ComboBox(*this);
     combo->setEditable(false);
     combo->setModel(&items_);
     SetWidget(combo);
-    WatchWidget(combo->view());
     QObject::connect(combo, &QComboBox::activated, combo,
                      [this](int) { Application->ProcessMessage([this] { Click(); }); });
 }

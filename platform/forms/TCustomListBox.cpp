@@ -29,7 +29,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (!indexAt(event->position().toPoint()).isValid()) {
+        if (!PressesAnEntry(*event)) {
             setFocus(Qt::MouseFocusReason); // a click below the entries selects nothing
             return;
         }
@@ -45,12 +45,12 @@ protected:
             owner_.UserMayHaveSelected(before);
     }
 
+    // Qt delivers the second press of a double click as a press (a click like the first) and
+    // then this event.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
-        if (!indexAt(event->position().toPoint()).isValid())
-            return;
-        QListView::mouseDoubleClickEvent(event);
-        Application->ProcessMessage([this] { owner_.DblClick(); });
+        if (PressesAnEntry(*event))
+            Application->ProcessMessage([this] { owner_.DblClick(); });
     }
 
     void keyPressEvent(QKeyEvent* event) override
@@ -61,6 +61,12 @@ protected:
     }
 
 private:
+    // Only the left button selects; a click elsewhere than on an entry selects nothing.
+    bool PressesAnEntry(const QMouseEvent& event) const
+    {
+        return event.button() == Qt::LeftButton && indexAt(event.position().toPoint()).isValid();
+    }
+
     TCustomListBox& owner_;
 };
 

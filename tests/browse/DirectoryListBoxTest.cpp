@@ -319,3 +319,57 @@ TEST_F(DirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
     EXPECT_EQ(fileList->DirList(), dirBox);
     EXPECT_EQ(dirBox->DriveCombo(), driveBox);
 }
+
+TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheFiles)
+{
+    fileList->SetMask("*.wav");
+    GoTo("C:\\Sounds");
+    int refills = 0;
+    fileList->OnChange = TNotifyEvent([&](TObject*) { ++refills; });
+    ASSERT_EQ(fileList->Items().IndexOf("ding.wav"), 0);
+    fileList->SetItemIndex(0);
+    drives.makeFolder("C:\\Sounds\\Later");
+    drives.makeFile("C:\\Sounds\\later.wav");
+
+    for (const char* same : {"C:\\Sounds\\", "c:\\Sounds\\.", "."}) {
+        SCOPED_TRACE(same);
+        changes.clear();
+        dirBox->SetCurrentFolder(same);
+        ExpectShowing("C:\\Sounds");
+        EXPECT_EQ(changes.size(), 1u);
+        EXPECT_GE(Row("Later"), 0);
+        EXPECT_EQ(refills, 0);
+        EXPECT_EQ(fileList->Items().IndexOf("later.wav"), -1);
+        EXPECT_EQ(fileList->ItemIndex(), 0);
+    }
+
+    dirBox->SetCurrentFolder("Media");
+    EXPECT_EQ(refills, 1);
+    EXPECT_EQ(fileList->ItemIndex(), -1);
+}
+
+TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
+{
+    GoTo("C:\\Windows\\Media");
+    dirBox->SetFocus();
+    dirBox->SetItemIndex(Row("Windows"));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(changes.empty());
+    QTest::keyClick(dirBox->View(), Qt::Key_Return);
+    ExpectShowing("C:\\Windows");
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(DirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
+{
+    dirBox->SetParentFont(false);
+    for (const int points : {4, 8, 20, 40}) {
+        dirBox->Font().SetSize(points);
+        EXPECT_EQ(dirBox->ItemHeight(), std::max(dirBox->Font().TextHeight(), 16)) << points;
+    }
+    dirBox->Font().SetSize(4);
+    EXPECT_EQ(dirBox->ItemHeight(), 16);
+    dirBox->Font().SetSize(40);
+    EXPECT_GT(dirBox->ItemHeight(), 16);
+}

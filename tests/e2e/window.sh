@@ -23,7 +23,11 @@ x11_screenshot "$WID" "$X11_TMP/window.png" || fail "no screenshot"
 read -r WIDTH HEIGHT < <(xwininfo -id "$WID" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [[ $WIDTH == 441 && $HEIGHT == 300 ]] || fail "client area ${WIDTH}x${HEIGHT}, expected 441x300"
 
+# Where the window opens is the window system's choice, never the stored 238, 64.
+read -r LEFT TOP < <(xwininfo -id "$WID" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} END{print x, y}')
+[[ "$LEFT,$TOP" != "238,64" ]] || fail "the window opened at the stored position 238, 64"
 HINTS=$(xprop -id "$WID" WM_NORMAL_HINTS)
+grep -q "program specified location" <<<"$HINTS" && fail "the program asks for a position"
 MIN=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
 MAX=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
 [[ $MIN == 441x300 && $MAX == 441x300 ]] || fail "size hints min $MIN max $MAX, expected both 441x300"

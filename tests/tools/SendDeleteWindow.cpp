@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
-namespace {
+namespace
+{
 
-template <class F>
-F Symbol(void* library, const char* name)
+template <class F> F Symbol(void* library, const char* name)
 {
     void* address = dlsym(library, name);
     if (!address) {

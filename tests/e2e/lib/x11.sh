@@ -10,6 +10,9 @@
 X11_PIDS=()
 X11_TMP=$(mktemp -d)
 
+# Under a sanitizer build, leaks of system libraries are not the program's.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0}
+
 x11_cleanup() {
     local pid
     for pid in "${X11_PIDS[@]}"; do
@@ -35,18 +38,25 @@ x11_skip_unless() {
 
 x11_start() {
     x11_skip_unless Xvfb xdpyinfo xdotool
-    # -displayfd lets the server pick a free display and tell us its number.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$X11_TMP/display" 2>"$X11_TMP/xvfb.log" &
-    X11_PIDS+=($!)
-    local i
-    for ((i = 0; i < 500; i++)); do
-        if [[ -s $X11_TMP/display ]]; then
-            export DISPLAY=":$(head -n1 "$X11_TMP/display")"
-            if xdpyinfo >/dev/null 2>&1; then
+    # A random display well away from the usual :0, :1 and :99, so that tests of other programs
+    # on the same machine neither take it nor clean it up.
+    local attempt display pid i
+    for ((attempt = 0; attempt < 20; attempt++)); do
+        display=$((200 + RANDOM % 700))
+        [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
+        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp 2>"$X11_TMP/xvfb.log" &
+        pid=$!
+        for ((i = 0; i < 250; i++)); do
+            kill -0 "$pid" 2>/dev/null || break
+            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+                X11_PIDS+=("$pid")
+                export DISPLAY=":$display"
                 return 0
             fi
-        fi
-        sleep 0.02
+            sleep 0.02
+        done
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
     done
     echo "Xvfb did not start:" >&2
     cat "$X11_TMP/xvfb.log" >&2

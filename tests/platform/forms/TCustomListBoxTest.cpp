@@ -111,6 +111,25 @@ TEST_F(ListTest, EveryMouseClickOnAnEntryRaisesOnClickAlsoOnTheSelectedOne)
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, QPoint(10, 190));
     EXPECT_EQ(clicks.size(), 3u);
     EXPECT_EQ(list->ItemIndex(), 3);
+    // The right button selects nothing either.
+    QTest::mouseClick(list->View()->viewport(), Qt::RightButton, {}, RowCentre(0));
+    EXPECT_EQ(clicks.size(), 3u);
+    EXPECT_EQ(list->ItemIndex(), 3);
+}
+
+TEST_F(ListTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
+{
+    ShowForm();
+    int doubleClicks = 0;
+    list->OnDblClick = TNotifyEvent([&](TObject*) { ++doubleClicks; });
+    // As the window system delivers it: press, release, press, double click, release.
+    // (QTest's double click is the double-click event alone.)
+    QWidget* viewport = list->View()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(2));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(2));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowCentre(2));
+    EXPECT_EQ(clicks, (std::vector<int>{2, 2}));
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 TEST_F(ListTest, FocusDoesNotMakeAnEntryCurrentAndSpaceDoesNotSelect)
@@ -177,4 +196,18 @@ TEST_F(ListTest, ComboSpaceDoesNotOpenAndArrowKeysRaiseOnClick)
     QTest::keyClick(combo->Widget(), Qt::Key_Up);
     EXPECT_EQ(comboClicks, (std::vector<int>{2, 1}));
     EXPECT_EQ(combo->Text(), "c: [root]");
+}
+
+TEST_F(ListTest, ComboOpensWithF4AndItsOpenListStillRoutesKeysThroughTheControl)
+{
+    ShowForm();
+    std::vector<char> typed;
+    combo->OnKeyPress = TKeyPressEvent([&](TObject*, char& key) { typed.push_back(key); });
+    combo->SetFocus();
+    EXPECT_FALSE(combo->DroppedDown());
+    QTest::keyClick(combo->Widget(), Qt::Key_F4);
+    ASSERT_TRUE(combo->DroppedDown());
+    QTest::keyClick(combo->Combo()->view(), Qt::Key_Escape);
+    EXPECT_FALSE(combo->DroppedDown());
+    EXPECT_EQ(typed, std::vector<char>{27});
 }
