@@ -5,12 +5,12 @@
 #include "browse/PathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/EInvalidOperation.h"
-#include "platform/forms/TApplication.h"
 #include "platform/forms/TReader.h"
 #include "platform/system/Collation.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/Volumes.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -203,19 +203,19 @@ bool TFileListBox::WidgetEvent(QObject* watched, QEvent* event)
         // Control with a click would take the selection off the entry; here a click always selects.
         mouse.setModifiers(mouse.modifiers() & ~Qt::ControlModifier);
         if (event->type() == QEvent::MouseButtonDblClick)
-            SecondClick(mouse);
+            SecondPress(mouse);
     }
     return TCustomListBox::WidgetEvent(watched, event);
 }
 
-// Qt turns the second press of a double click into the double click alone; it is a click all the
-// same, so a file clicked twice is heard twice. On another entry than the first press, Qt hands the
-// double click to its press handling, which reports the click itself.
-void TFileListBox::SecondClick(const QMouseEvent& mouse)
+// Qt hands a widget the second press of a double click as the double click alone. That press is a
+// click all the same (a file clicked twice is heard twice, and a second press on another entry
+// selects it), so it is replayed as a press before the double click is handled.
+void TFileListBox::SecondPress(const QMouseEvent& doubleClick)
 {
-    const QModelIndex entry = View()->indexAt(mouse.position().toPoint());
-    if (entry.isValid() && entry.row() == ItemIndex())
-        Application->ProcessMessage([this] { Click(); });
+    QMouseEvent press(QEvent::MouseButtonPress, doubleClick.position(), doubleClick.globalPosition(),
+                      doubleClick.button(), doubleClick.buttons(), doubleClick.modifiers());
+    QCoreApplication::sendEvent(View()->viewport(), &press);
 }
 
 // A refill asked for before the list is there is done when it comes into being.

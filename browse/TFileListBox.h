@@ -62,7 +62,7 @@ protected:
     void FontChanged() override;
 
 private:
-    void SecondClick(const QMouseEvent& mouse);
+    void SecondPress(const QMouseEvent& doubleClick);
     void Refill();
     void ReadFileNames();
     void Change();
