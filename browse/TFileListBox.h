@@ -5,6 +5,7 @@
 
 #include <string>
 
+class QMouseEvent;
 class TDirectoryListBox;
 
 // The file list: the bare names of the files of one folder that Mask and FileType admit, sorted
@@ -61,6 +62,7 @@ protected:
     void FontChanged() override;
 
 private:
+    void SecondPress(const QMouseEvent& doubleClick);
     void Refill();
     void ReadFileNames();
     void Change();

@@ -5,6 +5,7 @@
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
+#include "support/ExtraDrives.h"
 #include "support/TempDrives.h"
 
 #include <QListView>
@@ -49,20 +50,6 @@ void setYear(const std::string& posixPath, int year)
     ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
 }
 
-// Installs the temp drives again with C: as a volume that does not tell names apart by case.
-void makeDriveCCaseInsensitive(const TempDrives& drives)
-{
-    std::vector<plat::Drive> map;
-    for (char letter : {'C', 'D'}) {
-        plat::Drive drive;
-        drive.letter = letter;
-        drive.root = std::filesystem::path(drives.posix(std::string{letter, ':'})).string();
-        drive.caseSensitive = letter != 'C';
-        map.push_back(drive);
-    }
-    plat::DriveMap::install(plat::DriveMap(map));
-}
-
 // A file list set up as the program sets it, on C:\Sounds and linked to a folder list (or alone),
 // with the events of both recorded in order.
 class FileList : public ::testing::Test
@@ -86,7 +73,7 @@ protected:
     {
         list.reset();
         dirList.reset();
-        for (const char* root : {"C:\\", "D:\\"})
+        for (const char* root : {"C:\\", "D:\\", "E:\\"})
             std::filesystem::remove_all(drives.posix(root));
     }
 
@@ -111,6 +98,14 @@ protected:
         made->OnChange = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
             [this](plat::TObject*) { events.push_back("change " + selected(*list)); }));
         return made;
+    }
+
+    // E:, a volume that does not tell names apart by case.
+    void addCaseInsensitiveDrive()
+    {
+        plat::Drive e = TempDrive(drives, 'E', plat::DRIVE_FIXED);
+        e.caseSensitive = false;
+        AddDrives({e});
     }
 
     // The list is filled and no events are recorded yet.
@@ -169,29 +164,29 @@ TEST_F(FileList, FolderStepRefillsOnlyForAnotherFolderAndKeepsTheCurrentDirector
 
 TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
 {
-    drives.makeFile("C:\\Foo\\upper.wav");
-    drives.makeFile("C:\\foo\\lower.wav");
+    addCaseInsensitiveDrive();
     const struct {
-        bool caseSensitive;
-        Names expected; // after moving from C:\Foo to C:\foo
+        const char* from;
+        const char* to;
+        Names expected;
         const char* current;
     } cases[] = {
         // Two folders: the list must show the files of the one the current directory is.
-        {true, {"lower.wav"}, "C:\\foo"},
+        {"C:\\Foo", "C:\\foo", {"lower.wav"}, "C:\\foo"},
         // One folder named in two ways: nothing is read again.
-        {false, {"upper.wav"}, "C:\\Foo"},
+        {"E:\\Foo", "E:\\foo", {"upper.wav"}, "E:\\Foo"},
     };
     for (const auto& c : cases) {
-        if (!c.caseSensitive)
-            makeDriveCCaseInsensitive(drives);
-        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Foo"));
+        drives.makeFile(std::string(c.from) + "\\upper.wav");
+        drives.makeFile(std::string(c.to) + "\\lower.wav");
+        ASSERT_TRUE(SetCurrentDirectoryA(c.from));
         list = makeList();
         create();
         ASSERT_EQ(entries(*list), Names{"upper.wav"});
 
-        list->SetFolder("C:\\foo");
-        EXPECT_EQ(entries(*list), c.expected) << c.caseSensitive;
-        EXPECT_EQ(GetCurrentDirectoryA(), c.current) << c.caseSensitive;
+        list->SetFolder(c.to);
+        EXPECT_EQ(entries(*list), c.expected) << c.to;
+        EXPECT_EQ(GetCurrentDirectoryA(), c.current) << c.to;
     }
 }
 
@@ -386,16 +381,16 @@ TEST_F(FileList, FileNameSetterFailsForAFileGoneSinceItWasSplit)
 
 TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
 {
-    makeDriveCCaseInsensitive(drives);
-    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    list = makeList();
+    addCaseInsensitiveDrive();
+    for (const char* name : {"chime.wav", "ding.wav"})
+        drives.makeFile(std::string("E:\\Sounds\\") + name);
     create();
-    list->SetFilePath("C:\\Sounds\\ding.wav");
+    list->SetFilePath("E:\\Sounds\\ding.wav");
     ASSERT_EQ(selected(*list), "ding.wav");
     events.clear();
-    drives.makeFile("C:\\Sounds\\new.wav"); // would show if anything were read again
+    drives.makeFile("E:\\Sounds\\new.wav"); // would show if anything were read again
 
-    for (const char* same : {"C:\\Sounds\\ding.wav", "c:\\SOUNDS\\Ding.WAV", ""}) {
+    for (const char* same : {"E:\\Sounds\\ding.wav", "e:\\SOUNDS\\Ding.WAV", ""}) {
         list->SetFilePath(same);
         EXPECT_TRUE(events.empty()) << same;
         EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"})) << same;
@@ -485,17 +480,17 @@ protected:
 
     QPoint pointOf(int row) const { return view()->visualRect(list->Items().index(row)).center(); }
 
-    // The events a widget gets from a double click: the second press comes before the double click.
-    void doubleClick(int row)
+    // The events a widget gets from a double click on the X window system: the second press comes
+    // as the double click alone.
+    void doubleClick(int row, int secondRow)
     {
         QWidget* viewport = view()->viewport();
         QTest::mouseClick(viewport, Qt::LeftButton, {}, pointOf(row));
-        QTest::mousePress(viewport, Qt::LeftButton, {}, pointOf(row));
-        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pointOf(row),
-                                viewport->mapToGlobal(pointOf(row)), Qt::LeftButton, Qt::LeftButton,
+        QMouseEvent doubleClick(QEvent::MouseButtonDblClick, pointOf(secondRow),
+                                viewport->mapToGlobal(pointOf(secondRow)), Qt::LeftButton, Qt::LeftButton,
                                 Qt::NoModifier);
         QApplication::sendEvent(viewport, &doubleClick);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(row));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(secondRow));
     }
 
     void click(int row, Qt::KeyboardModifiers modifiers = {})
@@ -520,14 +515,17 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
     click(2, Qt::ControlModifier); // does not take the selection off
     EXPECT_EQ(events, (std::vector<std::string>{"click chime.wav"}));
     events.clear();
-    doubleClick(3); // each of its presses is a click
+    doubleClick(3, 3); // each of its presses is a click
     EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "change delta.wav", "click delta.wav"}));
+    events.clear();
+    doubleClick(3, 4); // the second press on the next entry
+    EXPECT_EQ(events, (std::vector<std::string>{"click delta.wav", "click ding.wav", "change ding.wav"}));
     events.clear();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, QPoint(50, 290)); // below the entries
     QTest::mouseClick(view()->viewport(), Qt::RightButton, {}, pointOf(0));
     QTest::mouseClick(view()->viewport(), Qt::MiddleButton, {}, pointOf(1));
     EXPECT_TRUE(events.empty());
-    EXPECT_EQ(selected(*list), "delta.wav");
+    EXPECT_EQ(selected(*list), "ding.wav");
 }
 
 TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
