@@ -1,14 +1,15 @@
 #include "app/Tonkaro.h"
 
-#include <QApplication>
-#include <QWidget>
+#include "app/TonkaroMain.h"
+#include "platform/forms/TApplication.h"
+
+using namespace plat;
 
 int Tonkaro(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle("Tonkaro");
-    window.show();
-    app.exec();
+    Application->Initialize(argc, argv);
+    Application->SetTitle("Tonkaro");
+    Application->CreateForm(MainForm);
+    Application->Run();
     return 0;
 }

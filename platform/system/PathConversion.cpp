@@ -1,26 +1,125 @@
 #include "platform/system/PathConversion.h"
 
+#include "platform/system/CurrentDirectory.h"
+#include "platform/system/DriveMap.h"
+#include "platform/system/PosixErrors.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <vector>
 
-namespace plat {
+namespace plat
+{
 
-// Provisional: C: is "/", nothing else is mapped yet.
+namespace
+{
+
+// The parts of a POSIX path, with "", "." and ".." taken out lexically.
+std::vector<std::string_view> normalisedParts(std::string_view posix)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    while (start <= posix.size()) {
+        const std::size_t end = std::min(posix.find('/', start), posix.size());
+        const std::string_view part = posix.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    return parts;
+}
+
+PathLocation failure(DWORD code)
+{
+    PathLocation location;
+    location.error = code;
+    return location;
+}
+
+} // namespace
+
 std::string PathTextFromPosix(std::string_view posix)
 {
-    std::string text(posix);
-    std::replace(text.begin(), text.end(), '/', '\\');
-    if (!text.empty() && text.front() == '\\')
-        text.insert(0, "C:");
-    return text;
+    posix = posix.substr(0, posix.find('\0'));
+    if (posix.empty() || posix.find('\\') != std::string_view::npos)
+        return {};
+    if (posix.front() != '/') {
+        std::string text(posix);
+        std::replace(text.begin(), text.end(), '/', '\\');
+        return text;
+    }
+
+    std::string path;
+    for (std::string_view part : normalisedParts(posix)) {
+        path += '/';
+        path += part;
+    }
+    if (path.empty())
+        path = "/";
+    const Drive* drive = DriveMap::current().findPosix(path);
+    if (!drive)
+        return {};
+    std::string rest = drive->root == "/" ? path : path.substr(drive->root.size());
+    std::replace(rest.begin(), rest.end(), '/', '\\');
+    if (rest.empty())
+        rest = "\\";
+    return std::string{drive->letter, ':'} + rest;
 }
 
 std::string PosixPathOf(std::string_view pathText)
 {
-    std::string path(pathText);
-    if (path.size() >= 2 && path[1] == ':')
-        path.erase(0, 2);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    return LocatePathText(pathText).posix;
+}
+
+PathLocation LocatePathText(std::string_view pathText)
+{
+    const FullPathText full = CurrentDirectory::resolve(pathText);
+    if (full.error != ERROR_SUCCESS)
+        return failure(full.error);
+    if (full.text.size() >= MAX_PATH)
+        return failure(ERROR_FILENAME_EXCED_RANGE);
+
+    const DriveMap& map = DriveMap::current();
+    PathLocation location;
+    std::string_view rest;
+    if (full.rootLength == 2) {
+        location.drive = map.find(full.text[0]);
+        if (!location.drive)
+            return failure(ERROR_PATH_NOT_FOUND);
+        rest = std::string_view(full.text).substr(2);
+    } else {
+        std::size_t matched = 0;
+        location.drive = map.findRemote(full.text, &matched);
+        if (!location.drive)
+            return failure(ERROR_BAD_NETPATH);
+        rest = std::string_view(full.text).substr(matched);
+    }
+    if (!location.drive->mediumPresent)
+        return failure(ERROR_NOT_READY);
+
+    location.isRoot = rest.empty() || rest == "\\";
+    const std::string& root = location.drive->root;
+    location.posix = root == "/" ? std::string() : root;
+    if (!location.isRoot)
+        location.posix += rest;
+    if (location.posix.empty())
+        location.posix = "/";
+    std::replace(location.posix.begin(), location.posix.end(), '\\', '/');
+    location.text = full.text;
+    return location;
+}
+
+DWORD AccessError(const PathLocation& location, int error, bool folderWanted)
+{
+    // An ejected stick or disc leaves its mount point empty or gone; say so as the medium's absence.
+    if ((error == ENOENT || error == ENOTDIR) && location.drive && location.drive->ownMount &&
+        !DriveMap::isMountPoint(location.drive->root))
+        return ERROR_NOT_READY;
+    return ErrorFromErrno(error, location.posix, folderWanted);
 }
 
 } // namespace plat

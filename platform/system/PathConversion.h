@@ -1,18 +1,41 @@
 #pragma once
 
+#include "platform/system/WinTypes.h"
+
 #include <string>
 #include <string_view>
 
-namespace plat {
+namespace plat
+{
+
+struct Drive;
 
 // Path texts (drive letters, backslashes) are how the program names files; the file system
-// underneath speaks POSIX. These two functions are the only crossing between the two.
+// underneath speaks POSIX. These functions are the only crossing between the two. Names are
+// bytes and cross unchanged, whether or not they are valid UTF-8.
 
-// A POSIX path (from the command line or a drop) as a path text: an absolute path becomes a path
-// on the drive whose root matches longest; a relative path stays relative, with backslashes.
+// A POSIX path (from the command line or a drop) as a path text: an absolute path, with "." and
+// ".." taken out lexically, becomes a path on the drive whose root matches longest; a relative path
+// stays relative, with backslashes. Empty when no drive covers the path or a part of it holds a
+// backslash (a path text cannot carry it).
 std::string PathTextFromPosix(std::string_view posix);
 
-// The POSIX path of a path text. A relative text is resolved against the current directory.
+// The absolute POSIX path of a path text. A relative text is resolved against the current
+// directory. Empty when the text names no place (unknown drive, unmounted network share).
 std::string PosixPathOf(std::string_view pathText);
+
+// Where a path text lies: its full path text, its drive and its POSIX path.
+struct PathLocation {
+    DWORD error = ERROR_SUCCESS; // 3 unknown drive, 21 no medium, 53 unmounted share, 123, 206
+    std::string text;            // full path text
+    std::string posix;
+    const Drive* drive = nullptr;
+    bool isRoot = false; // the root of its drive
+};
+PathLocation LocatePathText(std::string_view pathText);
+
+// The failure code of a POSIX call on a located path that failed with errno error (see
+// ErrorFromErrno); a missing path on a drive whose volume has been unmounted is "not ready".
+DWORD AccessError(const PathLocation& location, int error, bool folderWanted);
 
 } // namespace plat

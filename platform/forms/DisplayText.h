@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace plat
+{
+
+// Texts of the program are bytes (UTF-8 where they are valid); widgets show QStrings. A byte
+// that is not part of valid UTF-8 is carried as the code unit U+DC00 + byte (U+DC80..U+DCFF), so a round trip
+// through a widget gives back the original bytes.
+QString ToDisplay(std::string_view text);
+std::string FromDisplay(const QString& text);
+
+} // namespace plat

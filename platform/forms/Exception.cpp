@@ -1,0 +1,10 @@
+#include "platform/forms/Exception.h"
+
+#include <utility>
+
+namespace plat
+{
+
+Exception::Exception(std::string message) : message_(std::move(message)) {}
+
+} // namespace plat

@@ -1,0 +1,204 @@
+#include "platform/forms/TApplication.h"
+
+#include "platform/forms/ErrorBox.h"
+#include "platform/forms/Exception.h"
+#include "platform/forms/TForm.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QSocketNotifier>
+#include <algorithm>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace plat
+{
+
+namespace
+{
+
+const QEvent::Type PostedMessageType = QEvent::Type(QEvent::registerEventType());
+
+class PostedMessage : public QEvent
+{
+public:
+    explicit PostedMessage(const TMsg& message) : QEvent(PostedMessageType), Message(message) {}
+    TMsg Message;
+};
+
+// Receives the posted messages when Qt's loop takes them from its queue.
+class MessageReceiver : public QObject
+{
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != PostedMessageType)
+            return QObject::event(event);
+        Application->DeliverPosted(static_cast<PostedMessage*>(event)->Message);
+        return true;
+    }
+};
+
+int terminationPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(terminationPipe[1], &byte, 1);
+}
+
+TApplication theApplication;
+
+} // namespace
+
+TApplication* Application = &theApplication;
+
+TApplication::TApplication() = default;
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize(int& argc, char** argv)
+{
+    if (!QApplication::instance())
+        ownQApp_ = std::make_unique<QApplication>(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (QFile::exists(":/MAINICON.ico"))
+        QApplication::setWindowIcon(QIcon(":/MAINICON.ico"));
+}
+
+void TApplication::SetTitle(const std::string& title)
+{
+    title_ = title;
+    QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
+}
+
+void TApplication::Run()
+{
+    if (mainForm_) {
+        InstallTerminationSignals();
+        terminated_ = false;
+        mainForm_->Show();
+        QApplication::exec();
+    }
+    terminated_ = true;
+    DestroyForms();
+    receiver_.reset();
+    ownQApp_.reset();
+}
+
+void TApplication::Terminate()
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+void TApplication::MainFormClosed()
+{
+    Terminate();
+}
+
+void TApplication::PostMessage(const TMsg& message)
+{
+    if (!receiver_)
+        receiver_ = std::make_unique<MessageReceiver>();
+    TMsg stamped = message;
+    stamped.time = DWORD(QDateTime::currentMSecsSinceEpoch());
+    QCoreApplication::postEvent(receiver_.get(), new PostedMessage(stamped));
+}
+
+void TApplication::DeliverPosted(TMsg& message)
+{
+    bool handled = false;
+    if (OnMessage) {
+        try {
+            OnMessage(message, handled);
+        } catch (...) {
+            HandleException(std::current_exception());
+        }
+    }
+    // Dispatch: no window of the program handles a posted message, so nothing more happens.
+}
+
+void TApplication::HandleException(std::exception_ptr error) noexcept
+{
+    std::string message;
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        message = e.Message();
+    } catch (const std::exception& e) {
+        message = e.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    try {
+        ShowException(message);
+    } catch (...) {
+        // The report itself failed (out of memory); there is nowhere left to tell.
+    }
+}
+
+void TApplication::ShowException(const std::string& message)
+{
+    const std::string text = ErrorBoxText(message);
+    if (reportHook_)
+        reportHook_(title_, text);
+    else
+        ShowErrorBox(title_, text);
+}
+
+void TApplication::FormCreated(TForm* form)
+{
+    forms_.push_back(form);
+    if (!mainForm_)
+        mainForm_ = form;
+}
+
+void TApplication::FormDestroyed(TForm* form)
+{
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
+    if (mainForm_ == form)
+        mainForm_ = nullptr;
+}
+
+void TApplication::DestroyForms()
+{
+    while (!forms_.empty())
+        delete forms_.back(); // unregisters itself
+}
+
+void TApplication::InstallTerminationSignals()
+{
+    // A request to end the session (SIGTERM, SIGHUP) closes the main window like the close
+    // button does, so the program ends the ordinary way, with exit code 0.
+    if (terminationPipe[0] < 0) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+            return;
+    }
+    if (terminationNotifier_)
+        return;
+    terminationNotifier_ =
+        new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(terminationNotifier_.data(), &QSocketNotifier::activated, terminationNotifier_.data(),
+                     [this] {
+                         char bytes[16];
+                         while (::read(terminationPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         if (mainForm_)
+                             mainForm_->Close();
+                         else
+                             Terminate();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace plat

@@ -1,0 +1,97 @@
+#include "platform/forms/TCustomComboBox.h"
+
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TReader.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QKeyEvent>
+
+namespace plat
+{
+
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TWinControl(owner)
+{
+    auto* combo = new QComboBox;
+    combo->setEditable(false);
+    combo->setModel(&items_);
+    SetWidget(combo);
+    WatchWidget(combo->view());
+    QObject::connect(combo, &QComboBox::activated, combo,
+                     [this](int) { Application->ProcessMessage([this] { Click(); }); });
+}
+
+TCustomComboBox::~TCustomComboBox()
+{
+    DestroyWidget();
+}
+
+QComboBox* TCustomComboBox::Combo() const
+{
+    return static_cast<QComboBox*>(Widget());
+}
+
+int TCustomComboBox::ItemIndex() const
+{
+    return Combo()->currentIndex();
+}
+
+void TCustomComboBox::SetItemIndex(int index)
+{
+    const QSignalBlocker blocker(Combo());
+    Combo()->setCurrentIndex(index >= 0 && index < items_.Count() ? index : -1);
+}
+
+std::string TCustomComboBox::Text() const
+{
+    const int index = ItemIndex();
+    return index >= 0 && index < items_.Count() ? items_[index] : std::string();
+}
+
+bool TCustomComboBox::DroppedDown() const
+{
+    return Combo()->view()->isVisible();
+}
+
+void TCustomComboBox::SetDroppedDown(bool dropped)
+{
+    if (dropped)
+        Combo()->showPopup();
+    else
+        Combo()->hidePopup();
+}
+
+void TCustomComboBox::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TCustomComboBox::Change()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+bool TCustomComboBox::AllowQtKey(const QKeyEvent& event) const
+{
+    return event.key() != Qt::Key_Space;
+}
+
+void TCustomComboBox::FontChanged()
+{
+    TWinControl::FontChanged();
+}
+
+bool TCustomComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
+{
+    if (name == "OnClick")
+        OnClick = reader.NotifyEvent(value);
+    else if (name == "OnChange")
+        OnChange = reader.NotifyEvent(value);
+    else
+        return TWinControl::ReadProperty(name, value, reader);
+    return true;
+}
+
+} // namespace plat

@@ -1,0 +1,193 @@
+#include "platform/forms/TCustomListBox.h"
+
+#include "platform/forms/TApplication.h"
+#include "platform/forms/TReader.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace plat
+{
+
+// Qt's list view with the key and focus behaviour of the program's lists; user actions that may
+// change the selection are reported to the owner after Qt has done them.
+class TCustomListBox::ListView : public QListView
+{
+public:
+    explicit ListView(TCustomListBox& owner) : owner_(owner) {}
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        // Skips the list view's own focus handling, which would make the first row current.
+        QAbstractScrollArea::focusInEvent(event);
+        viewport()->update();
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!indexAt(event->position().toPoint()).isValid()) {
+            setFocus(Qt::MouseFocusReason); // a click below the entries selects nothing
+            return;
+        }
+        QListView::mousePressEvent(event);
+        owner_.UserMayHaveSelected(-2); // a click on an entry counts even on the selected one
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const int before = owner_.ItemIndex();
+        QListView::mouseMoveEvent(event);
+        if (event->buttons() & Qt::LeftButton)
+            owner_.UserMayHaveSelected(before);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        if (!indexAt(event->position().toPoint()).isValid())
+            return;
+        QListView::mouseDoubleClickEvent(event);
+        Application->ProcessMessage([this] { owner_.DblClick(); });
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int before = owner_.ItemIndex();
+        QListView::keyPressEvent(event);
+        owner_.UserMayHaveSelected(before);
+    }
+
+private:
+    TCustomListBox& owner_;
+};
+
+class TCustomListBox::Delegate : public QStyledItemDelegate
+{
+public:
+    Delegate(TCustomListBox& owner, QObject* parent) : QStyledItemDelegate(parent), owner_(owner) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        owner_.DrawItem(*painter, option, index.row());
+    }
+
+    void BasePaint(QPainter& painter, const QStyleOptionViewItem& option, int row) const
+    {
+        QStyledItemDelegate::paint(&painter, option, owner_.items_.index(row));
+    }
+
+private:
+    TCustomListBox& owner_;
+};
+
+TCustomListBox::TCustomListBox(TComponent* owner) : TWinControl(owner)
+{
+    auto* view = new ListView(*this);
+    view->setModel(&items_);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setUniformItemSizes(true);
+    view->setItemDelegate(new Delegate(*this, view));
+    SetWidget(view);
+    SetItemHeight(itemHeight_);
+}
+
+TCustomListBox::~TCustomListBox()
+{
+    DestroyWidget();
+}
+
+QListView* TCustomListBox::View() const
+{
+    return static_cast<QListView*>(Widget());
+}
+
+int TCustomListBox::ItemIndex() const
+{
+    const QModelIndexList selected = View()->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void TCustomListBox::SetItemIndex(int index)
+{
+    QItemSelectionModel* selection = View()->selectionModel();
+    const QSignalBlocker blocker(selection);
+    if (index < 0 || index >= items_.Count()) {
+        selection->clear();
+    } else {
+        const QModelIndex row = items_.index(index);
+        selection->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect);
+        View()->scrollTo(row);
+    }
+    View()->viewport()->update();
+}
+
+void TCustomListBox::SetItemHeight(int height)
+{
+    if (height <= 0)
+        return;
+    itemHeight_ = height;
+    items_.SetRowHeight(height);
+}
+
+void TCustomListBox::UserMayHaveSelected(int before)
+{
+    if (ItemIndex() == before)
+        return;
+    Application->ProcessMessage([this] { Click(); });
+}
+
+void TCustomListBox::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+void TCustomListBox::DblClick()
+{
+    if (OnDblClick)
+        OnDblClick(this);
+}
+
+void TCustomListBox::DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index)
+{
+    static_cast<Delegate*>(View()->itemDelegate())->BasePaint(painter, option, index);
+}
+
+bool TCustomListBox::AllowQtKey(const QKeyEvent& event) const
+{
+    return event.key() != Qt::Key_Space;
+}
+
+bool TCustomListBox::WidgetEvent(QObject* watched, QEvent* event)
+{
+    return TWinControl::WidgetEvent(watched, event);
+}
+
+void TCustomListBox::FontChanged()
+{
+    TWinControl::FontChanged();
+}
+
+void TCustomListBox::ColorChanged()
+{
+    TWinControl::ColorChanged();
+}
+
+bool TCustomListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
+{
+    if (name == "ItemHeight")
+        SetItemHeight(TReader::Int(value));
+    else if (name == "OnClick")
+        OnClick = reader.NotifyEvent(value);
+    else if (name == "OnDblClick")
+        OnDblClick = reader.NotifyEvent(value);
+    else
+        return TWinControl::ReadProperty(name, value, reader);
+    return true;
+}
+
+} // namespace plat

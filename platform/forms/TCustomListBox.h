@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/forms/TListItems.h"
+#include "platform/forms/TWinControl.h"
+
+class QListView;
+class QPainter;
+class QStyleOptionViewItem;
+
+namespace plat
+{
+
+// A single-selection list of texts, the base of the folder and file lists.
+//
+// - Setting ItemIndex from the program never raises OnClick.
+// - Every selection change by the user (mouse or keyboard), and every mouse click on an entry,
+//   enters Click() as the processing of a window message; Click raises OnClick.
+// - Unlike Qt's list view, taking the focus does not make the first row current, and Space
+//   does not select; other keys behave as Qt's list view (arrows, Page keys, Home, End, typed
+//   letters jump to a name).
+class TCustomListBox : public TWinControl
+{
+public:
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    TListItems& Items() { return items_; }
+    const TListItems& Items() const { return items_; }
+
+    // The selected entry, -1 for none. Setting -1 clears the selection; an index outside the
+    // entries selects nothing.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    int ItemHeight() const { return itemHeight_; }
+    virtual void SetItemHeight(int height);
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+
+    bool ReadProperty(const std::string& name, const TValue& value, TReader& reader) override;
+
+    QListView* View() const;
+
+protected:
+    virtual void Click();
+    virtual void DblClick();
+
+    // Draws one entry; the base draws its text. Subclasses may add indents and glyphs.
+    virtual void DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index);
+
+    bool AllowQtKey(const QKeyEvent& event) const override;
+    bool WidgetEvent(QObject* watched, QEvent* event) override;
+    void FontChanged() override;
+    void ColorChanged() override;
+
+private:
+    class ListView;
+    class Delegate;
+    friend class ListView;
+    friend class Delegate;
+
+    void UserMayHaveSelected(int before);
+
+    TListItems items_;
+    int itemHeight_ = 16;
+};
+
+} // namespace plat

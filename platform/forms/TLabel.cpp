@@ -1,0 +1,70 @@
+#include "platform/forms/TLabel.h"
+
+#include "platform/forms/DisplayText.h"
+#include "platform/forms/TReader.h"
+
+#include <QLabel>
+
+namespace plat
+{
+
+TLabel::TLabel(TComponent* owner) : TControl(owner)
+{
+    auto* label = new QLabel;
+    label->setFocusPolicy(Qt::NoFocus);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setContentsMargins(0, 0, 0, 0);
+    SetWidget(label);
+    SetColor(clBtnFace);
+}
+
+QLabel* TLabel::Label() const
+{
+    return static_cast<QLabel*>(Widget());
+}
+
+void TLabel::SetCaption(const std::string& caption)
+{
+    caption_ = caption;
+    Label()->setText(ToDisplay(caption));
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    AdjustSize();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!autoSize_ || Loading() || !Widget())
+        return;
+    const QSize size = Label()->sizeHint();
+    SetBounds(Left(), Top(), size.width(), size.height());
+}
+
+void TLabel::Loaded()
+{
+    TControl::Loaded();
+    AdjustSize();
+}
+
+void TLabel::FontChanged()
+{
+    TControl::FontChanged();
+    AdjustSize();
+}
+
+bool TLabel::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
+{
+    if (name == "Caption")
+        SetCaption(TReader::String(value));
+    else if (name == "AutoSize")
+        SetAutoSize(TReader::Bool(value));
+    else
+        return TControl::ReadProperty(name, value, reader);
+    return true;
+}
+
+} // namespace plat

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/forms/TControl.h"
+
+#include <string>
+
+class QLabel;
+
+namespace plat
+{
+
+// A caption drawn on its parent's background; takes no focus. With AutoSize (the default) it
+// sizes itself to its text.
+class TLabel : public TControl
+{
+public:
+    explicit TLabel(TComponent* owner);
+
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& caption);
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool autoSize);
+
+    bool ReadProperty(const std::string& name, const TValue& value, TReader& reader) override;
+    void Loaded() override;
+
+protected:
+    void FontChanged() override;
+
+private:
+    void AdjustSize();
+    QLabel* Label() const;
+
+    std::string caption_;
+    bool autoSize_ = true;
+};
+
+} // namespace plat

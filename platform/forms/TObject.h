@@ -1,0 +1,16 @@
+#pragma once
+
+namespace plat
+{
+
+// The root of the component classes; events name their sender as a TObject.
+class TObject
+{
+public:
+    TObject() = default;
+    TObject(const TObject&) = delete;
+    TObject& operator=(const TObject&) = delete;
+    virtual ~TObject() = default;
+};
+
+} // namespace plat

@@ -1,0 +1,83 @@
+#include "platform/system/Collation.h"
+
+#include "platform/system/LastError.h"
+#include "platform/system/Utf8Text.h"
+
+#include <memory>
+
+namespace plat
+{
+
+namespace
+{
+
+// Stray bytes become characters of the private use area, U+F700 + byte: they collate apart from
+// each other and from ordinary text.
+constexpr char32_t strayByteCollationBase = 0xF700;
+
+struct CachedCollators {
+    QString localeName;
+    std::unique_ptr<Collator> withCase;
+    std::unique_ptr<Collator> ignoringCase;
+};
+
+const Collator& collatorFor(const QLocale& locale, bool ignoreCase)
+{
+    thread_local CachedCollators cache;
+    if (!cache.withCase || cache.localeName != locale.name()) {
+        cache.localeName = locale.name();
+        cache.withCase = std::make_unique<Collator>(false, locale);
+        cache.ignoringCase = std::make_unique<Collator>(true, locale);
+    }
+    return ignoreCase ? *cache.ignoringCase : *cache.withCase;
+}
+
+// The C locale has no collation of its own (Qt would compare code points, putting "é" after "z");
+// it gets the root order of the Unicode collation, which English uses unchanged.
+QLocale collationLocale(const QLocale& locale)
+{
+    return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
+}
+
+} // namespace
+
+Collator::Collator(bool ignoreCase, const QLocale& locale) : collator_(collationLocale(locale))
+{
+    collator_.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+}
+
+QString Collator::toText(std::string_view bytes)
+{
+    std::u32string units = DecodeUtf8Bytes(bytes);
+    for (char32_t& unit : units)
+        if (unit >= strayByteBase && unit <= strayByteBase + 0xFF)
+            unit = strayByteCollationBase + (unit - strayByteBase);
+    return QString::fromUcs4(units.data(), qsizetype(units.size()));
+}
+
+int Collator::compare(std::string_view a, std::string_view b) const
+{
+    return collator_.compare(toText(a), toText(b));
+}
+
+QCollatorSortKey Collator::sortKey(std::string_view text) const
+{
+    return collator_.sortKey(toText(text));
+}
+
+int CompareStringA(DWORD locale, DWORD flags, std::string_view a, std::string_view b)
+{
+    if (flags & ~NORM_IGNORECASE) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    if (locale != LOCALE_USER_DEFAULT && locale != LOCALE_SYSTEM_DEFAULT) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const QLocale qlocale = locale == LOCALE_SYSTEM_DEFAULT ? QLocale::system() : QLocale();
+    const int order = collatorFor(qlocale, flags & NORM_IGNORECASE).compare(a, b);
+    return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
+}
+
+} // namespace plat

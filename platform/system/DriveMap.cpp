@@ -1,0 +1,316 @@
+#include "platform/system/DriveMap.h"
+
+#include "platform/system/CurrentDirectory.h"
+
+#include <QFile>
+#include <QStorageInfo>
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+
+namespace plat
+{
+
+namespace
+{
+
+bool startsWith(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool isUnder(std::string_view path, std::string_view folder)
+{
+    if (folder == "/")
+        return startsWith(path, "/");
+    return startsWith(path, folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+template <std::size_t N> bool isOneOf(std::string_view text, const std::array<std::string_view, N>& set)
+{
+    return std::find(set.begin(), set.end(), text) != set.end();
+}
+
+constexpr std::array<std::string_view, 13> networkTypes{
+    "nfs", "nfs4", "cifs", "smb3",      "smbfs",          "fuse.sshfs", "sshfs",
+    "afs", "ceph", "9p",   "glusterfs", "fuse.glusterfs", "fuse.davfs2"};
+constexpr std::array<std::string_view, 2> opticalTypes{"iso9660", "udf"};
+constexpr std::array<std::string_view, 2> ramTypes{"tmpfs", "ramfs"};
+constexpr std::array<std::string_view, 20> diskTypes{
+    "ext2",    "ext3", "ext4", "xfs",      "btrfs", "vfat",    "msdos", "exfat",  "ntfs",     "ntfs3",
+    "fuseblk", "f2fs", "jfs",  "reiserfs", "hfs",   "hfsplus", "zfs",   "nilfs2", "bcachefs", "fuse.exfat"};
+constexpr std::array<std::string_view, 9> caseInsensitiveTypes{
+    "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "hfsplus", "fuse.exfat"};
+
+// Places where the system keeps its own mounts; nothing mounted there is a user's volume.
+constexpr std::array<std::string_view, 14> systemFolders{"/proc",
+                                                         "/sys",
+                                                         "/dev",
+                                                         "/run",
+                                                         "/snap",
+                                                         "/var/snap",
+                                                         "/var/lib/snapd",
+                                                         "/var/lib/docker",
+                                                         "/var/lib/containers",
+                                                         "/var/lib/lxc",
+                                                         "/boot",
+                                                         "/efi",
+                                                         "/tmp",
+                                                         "/var/tmp"};
+constexpr std::array<std::string_view, 2> userMediaFolders{"/media", "/run/media"};
+
+bool isSystemMountPoint(std::string_view mountPoint)
+{
+    for (std::string_view media : userMediaFolders)
+        if (isUnder(mountPoint, media))
+            return false;
+    for (std::string_view folder : systemFolders)
+        if (isUnder(mountPoint, folder))
+            return true;
+    return false;
+}
+
+// The drive kind of a mount, DRIVE_UNKNOWN for one that is no drive.
+UINT kindOf(const MountEntry& mount)
+{
+    if (mount.mountPoint.empty() || mount.mountPoint.front() != '/' || isSystemMountPoint(mount.mountPoint))
+        return DRIVE_UNKNOWN;
+    const std::string_view type = mount.fsType;
+    if (isOneOf(type, networkTypes))
+        return DRIVE_REMOTE;
+    if (isOneOf(type, opticalTypes))
+        return DRIVE_CDROM;
+    if (isOneOf(type, ramTypes))
+        return mount.readOnly ? DRIVE_UNKNOWN : DRIVE_RAMDISK;
+    const bool blockDevice = startsWith(mount.device, "/dev/");
+    if (isOneOf(type, diskTypes) || (blockDevice && !startsWith(type, "fuse.") && type != "squashfs"))
+        return (mount.removable || isUnder(mount.mountPoint, "/media") ||
+                isUnder(mount.mountPoint, "/run/media"))
+                   ? DRIVE_REMOVABLE
+                   : DRIVE_FIXED;
+    return DRIVE_UNKNOWN;
+}
+
+// "\\server\share" for the source of a network mount: "//server/share" (SMB), "server:/export"
+// (NFS), "user@host:/path" (SSHFS). Empty when the source names no server.
+std::string remoteNameOf(const MountEntry& mount)
+{
+    std::string source = mount.device;
+    std::string server, path;
+    if (startsWith(source, "//")) {
+        const std::size_t slash = source.find('/', 2);
+        server = source.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        path = slash == std::string::npos ? std::string() : source.substr(slash + 1);
+    } else if (const std::size_t colon = source.find(':'); colon != std::string::npos && colon > 0) {
+        server = source.substr(0, colon);
+        if (const std::size_t at = server.rfind('@'); at != std::string::npos)
+            server.erase(0, at + 1);
+        path = source.substr(colon + 1);
+        if (!startsWith(path, "/"))
+            path = path.empty() ? "~" : "~/" + path; // a path relative to the user's home
+    } else {
+        return {};
+    }
+    while (startsWith(path, "/"))
+        path.erase(0, 1);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    if (server.empty() || server.find('\\') != std::string::npos || path.find('\\') != std::string::npos)
+        return {};
+    if (path.empty())
+        path = "root"; // the whole export of a server ("server:/")
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return "\\\\" + server + "\\" + path;
+}
+
+Drive driveOf(const MountEntry& mount, char letter, UINT type)
+{
+    Drive drive;
+    drive.letter = letter;
+    drive.root = mount.mountPoint;
+    drive.type = type;
+    drive.label = mount.label;
+    drive.caseSensitive = !isOneOf(std::string_view(mount.fsType), caseInsensitiveTypes);
+    if (type == DRIVE_REMOTE)
+        drive.remoteName = remoteNameOf(mount);
+    drive.ownMount = mount.mountPoint != "/";
+    return drive;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+std::string readFirstLine(const std::string& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Whether the block device under a /dev path is removable media, from sysfs; a partition asks
+// its whole disk.
+bool isRemovableDevice(const std::string& device)
+{
+    if (!startsWith(device, "/dev/"))
+        return false;
+    char resolved[4096];
+    if (!realpath(device.c_str(), resolved))
+        return false;
+    std::string name(resolved);
+    name = name.substr(name.rfind('/') + 1);
+    const std::string block = "/sys/class/block/" + name;
+    std::string removable = readFirstLine(block + "/removable");
+    if (removable.empty())
+        removable = readFirstLine(block + "/../removable");
+    return removable == "1";
+}
+
+std::unique_ptr<DriveMap>& installedMap()
+{
+    static std::unique_ptr<DriveMap> map;
+    return map;
+}
+
+} // namespace
+
+DriveMap::DriveMap(std::vector<Drive> drives) : drives_(std::move(drives))
+{
+    for (Drive& drive : drives_) {
+        if (drive.letter >= 'a' && drive.letter <= 'z')
+            drive.letter = char(drive.letter - 'a' + 'A');
+        while (drive.root.size() > 1 && drive.root.back() == '/')
+            drive.root.pop_back();
+    }
+    std::sort(drives_.begin(), drives_.end(),
+              [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+}
+
+DriveMap DriveMap::fromMountTable(std::vector<MountEntry> mounts)
+{
+    // A later mount on the same point hides the earlier one.
+    std::map<std::string, MountEntry> byPoint;
+    for (MountEntry& mount : mounts) {
+        while (mount.mountPoint.size() > 1 && mount.mountPoint.back() == '/')
+            mount.mountPoint.pop_back();
+        byPoint[mount.mountPoint] = std::move(mount);
+    }
+
+    std::vector<Drive> drives;
+    MountEntry root{"/", "ext4", "", "", false, false};
+    if (auto it = byPoint.find("/"); it != byPoint.end())
+        root = it->second;
+    drives.push_back(driveOf(root, 'C', DRIVE_FIXED));
+
+    char letter = 'D';
+    for (const auto& [point, mount] : byPoint) { // std::map: mount-point order
+        const UINT type = point == "/" ? DRIVE_UNKNOWN : kindOf(mount);
+        if (type == DRIVE_UNKNOWN)
+            continue;
+        if (letter > 'Z')
+            break;
+        drives.push_back(driveOf(mount, letter++, type));
+    }
+    return DriveMap(std::move(drives));
+}
+
+std::vector<MountEntry> DriveMap::systemMountTable()
+{
+    std::vector<MountEntry> table;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        MountEntry mount;
+        mount.mountPoint = QFile::encodeName(volume.rootPath()).toStdString();
+        mount.fsType = volume.fileSystemType().toStdString();
+        mount.device = volume.device().toStdString();
+        mount.label = volume.name().toStdString();
+        mount.removable = isRemovableDevice(mount.device);
+        mount.readOnly = volume.isReadOnly();
+        // Single files bind-mounted into place (as containers do with /etc/hosts) are no volumes.
+        struct stat st;
+        if (stat(mount.mountPoint.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            continue;
+        table.push_back(std::move(mount));
+    }
+    return table;
+}
+
+DriveMap DriveMap::system()
+{
+    return fromMountTable(systemMountTable());
+}
+
+const Drive* DriveMap::find(char letter) const
+{
+    if (letter >= 'a' && letter <= 'z')
+        letter = char(letter - 'a' + 'A');
+    for (const Drive& drive : drives_)
+        if (drive.letter == letter)
+            return &drive;
+    return nullptr;
+}
+
+const Drive* DriveMap::findRemote(std::string_view uncText, std::size_t* matched) const
+{
+    const Drive* best = nullptr;
+    for (const Drive& drive : drives_) {
+        const std::string& remote = drive.remoteName;
+        if (remote.empty() || remote.size() > uncText.size())
+            continue;
+        if (!equalIgnoringAsciiCase(uncText.substr(0, remote.size()), remote))
+            continue;
+        if (uncText.size() > remote.size() && uncText[remote.size()] != '\\')
+            continue;
+        if (!best || remote.size() > best->remoteName.size())
+            best = &drive;
+    }
+    if (best && matched)
+        *matched = best->remoteName.size();
+    return best;
+}
+
+const Drive* DriveMap::findPosix(std::string_view posixPath) const
+{
+    const Drive* best = nullptr;
+    for (const Drive& drive : drives_) {
+        if (!isUnder(posixPath, drive.root))
+            continue;
+        if (!best || drive.root.size() > best->root.size())
+            best = &drive;
+    }
+    return best;
+}
+
+bool DriveMap::isMountPoint(const std::string& posixFolder)
+{
+    const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(posixFolder)));
+    return volume.isValid() && QFile::encodeName(volume.rootPath()).toStdString() == posixFolder;
+}
+
+const DriveMap& DriveMap::current()
+{
+    std::unique_ptr<DriveMap>& map = installedMap();
+    if (!map)
+        map = std::make_unique<DriveMap>(system());
+    return *map;
+}
+
+void DriveMap::install(DriveMap map)
+{
+    installedMap() = std::make_unique<DriveMap>(std::move(map));
+    CurrentDirectory::reset();
+}
+
+void DriveMap::reset()
+{
+    installedMap() = std::make_unique<DriveMap>(system());
+    CurrentDirectory::reset();
+}
+
+} // namespace plat

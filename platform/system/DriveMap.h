@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat
+{
+
+// One drive letter over the real file tree.
+struct Drive {
+    char letter = 'C';         // upper case, 'A'..'Z'
+    std::string root;          // the POSIX folder that the drive's root shows, e.g. "/"
+    UINT type = DRIVE_FIXED;   // DRIVE_REMOVABLE .. DRIVE_RAMDISK
+    std::string label;         // the file system's label, may be empty
+    bool caseSensitive = true; // names differing only in case are different files
+    std::string remoteName;    // network drives: "\\server\share"
+    bool mediumPresent = true; // false: every access fails as "not ready"
+    bool ownMount = false;     // the root is a mount point: once unmounted, the medium is gone
+};
+
+// One line of a mount table, as the system reports it.
+struct MountEntry {
+    std::string mountPoint; // "/media/me/STICK"
+    std::string fsType;     // "vfat", "nfs4", "fuse.sshfs" ...
+    std::string device;     // "/dev/sdb1", "//server/share", "server:/export"
+    std::string label;      // file system label, may be empty
+    bool removable = false; // the device is removable media
+    bool readOnly = false;  // mounted read-only
+};
+
+// The letters the file services know, each with its POSIX root. C: is "/" on a real system; the
+// volumes a user browses follow from D: in mount-point order. Tests install a map of their own
+// (C: on a temp folder, a removable A: without medium, a remote X: ...).
+class DriveMap
+{
+public:
+    DriveMap() = default;
+    explicit DriveMap(std::vector<Drive> drives);
+
+    // C: is the "/" entry (or a plain case-sensitive fixed disk when the table has none); the other
+    // mounts become drives by kind: removable 2, local disk 3, network 4, CD/DVD 5, RAM 6. Pseudo
+    // and system mounts are left out, and so are read-only RAM mounts (placeholders, not a user's
+    // RAM disk).
+    static DriveMap fromMountTable(std::vector<MountEntry> mounts);
+    // The mounts of this machine, read through QStorageInfo.
+    static std::vector<MountEntry> systemMountTable();
+    static DriveMap system();
+
+    const std::vector<Drive>& drives() const { return drives_; }
+    // The drive of a letter in either case, or null.
+    const Drive* find(char letter) const;
+    // The network drive whose remote name is the longest prefix, by whole parts and ignoring case,
+    // of a "\\server\share\..." text; *matched receives the length of that prefix.
+    const Drive* findRemote(std::string_view uncText, std::size_t* matched = nullptr) const;
+    // The drive whose root is the longest prefix, by whole parts, of an absolute POSIX path.
+    const Drive* findPosix(std::string_view posixPath) const;
+
+    // Whether a folder is where a file system is mounted.
+    static bool isMountPoint(const std::string& posixFolder);
+
+    // The map every file service uses. Until install() it is the system map, built on first use.
+    static const DriveMap& current();
+    // Replace the map; also resets the current directory state (see CurrentDirectory::reset).
+    static void install(DriveMap map);
+    // Back to the system map, with the current directory state reset.
+    static void reset();
+
+private:
+    std::vector<Drive> drives_;
+};
+
+} // namespace plat

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+
+namespace plat
+{
+
+// Attribute word of a path text, INVALID_FILE_ATTRIBUTES on failure (last error 2, 3, 5, 21, 53,
+// 206). Symbolic links count as what they point to; a dangling link is not there.
+DWORD GetFileAttributesA(const std::string& path);
+
+// The attribute word of a file of this name with this status:
+//   folder 0x10; archive 0x20 for regular files; system 0x04 for sockets, FIFOs and devices;
+//   read-only 0x01 when nobody may write it; hidden 0x02 for names starting with '.' (but not
+//   "." and "..").
+DWORD AttributesFromStat(std::string_view name, const struct stat& st);
+
+} // namespace plat

@@ -1,0 +1,215 @@
+#include "platform/system/FindFile.h"
+
+#include "platform/system/FileAttributes.h"
+#include "platform/system/FileTime.h"
+#include "platform/system/LastError.h"
+#include "platform/system/PathConversion.h"
+#include "platform/system/WildcardPattern.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+namespace plat
+{
+
+namespace
+{
+
+// One open search: the folder's stream, the pattern, and which of its entries come next.
+class Search
+{
+public:
+    Search(DIR* dir, std::string_view pattern, bool withDotEntries)
+        : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0)
+    {
+    }
+    ~Search() { closedir(dir_); }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+
+    // A name without wildcards that exists exactly as written is the only result.
+    void restrictTo(std::string name)
+    {
+        exactName_ = std::move(name);
+        dotEntriesLeft_ = 0;
+    }
+
+    bool next(WIN32_FIND_DATAA& data)
+    {
+        if (exactName_) {
+            const bool found = fill(exactName_->c_str(), data);
+            exactName_.reset();
+            exhausted_ = true;
+            return found;
+        }
+        while (dotEntriesLeft_ > 0) {
+            const char* name = dotEntriesLeft_-- == 2 ? "." : "..";
+            if (pattern_.matches(name) && fill(name, data))
+                return true;
+        }
+        while (!exhausted_) {
+            const dirent* entry = readdir(dir_);
+            if (!entry) {
+                exhausted_ = true;
+                break;
+            }
+            const std::string_view name = entry->d_name;
+            if (name == "." || name == ".." || name.find('\\') != std::string_view::npos)
+                continue;
+            if (pattern_.matches(name) && fill(entry->d_name, data))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    // False for an entry that is not there when looked at: a dangling link, or one just removed.
+    bool fill(const char* name, WIN32_FIND_DATAA& data)
+    {
+        struct stat st;
+        if (fstatat(dirfd(dir_), name, &st, 0) != 0)
+            return false;
+        data.cFileName = name;
+        data.dwFileAttributes = AttributesFromStat(data.cFileName, st);
+        data.ftLastWriteTime = FileTimeFromTimespec(st.st_mtim);
+        return true;
+    }
+
+    DIR* dir_;
+    WildcardPattern pattern_;
+    int dotEntriesLeft_;
+    std::optional<std::string> exactName_;
+    bool exhausted_ = false;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<Search*> open;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+HANDLE fail(DWORD code)
+{
+    SetLastError(code);
+    return INVALID_HANDLE_VALUE;
+}
+
+Search* lookUp(HANDLE handle)
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    const auto it = r.open.find(static_cast<Search*>(handle));
+    return it == r.open.end() ? nullptr : *it;
+}
+
+DWORD errorOfOpeningFolder(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return ERROR_ACCESS_DENIED;
+    case ENOMEDIUM:
+        return ERROR_NOT_READY;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    default:
+        return ERROR_PATH_NOT_FOUND; // the folder of a search is never its last part
+    }
+}
+
+} // namespace
+
+HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
+{
+    const std::string pattern = patternText.substr(0, patternText.find('\0'));
+    // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
+    std::size_t cut = pattern.find_last_of("\\/");
+    std::string folder;
+    std::string name;
+    if (cut != std::string::npos) {
+        folder = pattern.substr(0, cut);
+        if (folder.empty() || (folder.size() == 2 && folder[1] == ':'))
+            folder += '\\';
+        name = pattern.substr(cut + 1);
+    } else if (pattern.size() >= 2 && pattern[1] == ':') {
+        folder = pattern.substr(0, 2);
+        name = pattern.substr(2);
+    } else {
+        folder = ".";
+        name = pattern;
+    }
+    if (name.empty())
+        return fail(ERROR_FILE_NOT_FOUND);
+    if (folder.find_first_of("*?") != std::string::npos)
+        return fail(ERROR_INVALID_NAME);
+
+    const PathLocation location = LocatePathText(folder);
+    if (location.error != ERROR_SUCCESS)
+        return fail(location.error);
+    if (location.text.size() + 1 + name.size() >= MAX_PATH)
+        return fail(ERROR_FILENAME_EXCED_RANGE);
+
+    DIR* dir = opendir(location.posix.c_str());
+    if (!dir) {
+        const int error = errno;
+        const DWORD code = AccessError(location, error, true);
+        return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+    }
+    auto search = std::make_unique<Search>(dir, name, !location.isRoot);
+
+    const bool plainName = name.find_first_of("*?") == std::string::npos;
+    struct stat st;
+    if (plainName && name != "." && name != ".." && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+        search->restrictTo(name);
+
+    if (!search->next(data))
+        return fail(ERROR_FILE_NOT_FOUND);
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.open.insert(search.get());
+    return search.release();
+}
+
+bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA& data)
+{
+    Search* search = lookUp(handle);
+    if (!search) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (!search->next(data)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return false;
+    }
+    return true;
+}
+
+bool FindClose(HANDLE handle)
+{
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    const auto it = r.open.find(static_cast<Search*>(handle));
+    if (it == r.open.end()) {
+        lock.unlock();
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    Search* search = *it;
+    r.open.erase(it);
+    lock.unlock();
+    delete search;
+    return true;
+}
+
+} // namespace plat

@@ -1,0 +1,21 @@
+#include "platform/system/LastError.h"
+
+namespace plat
+{
+
+namespace
+{
+thread_local DWORD lastError = ERROR_SUCCESS;
+}
+
+DWORD GetLastError()
+{
+    return lastError;
+}
+
+void SetLastError(DWORD code)
+{
+    lastError = code;
+}
+
+} // namespace plat

@@ -1,0 +1,124 @@
+#include "platform/system/LexicalPath.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plat
+{
+
+namespace
+{
+
+bool isDriveLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char upper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+// Where the root of a full or network text ends: "C:" -> 2, "\\srv\share" -> its length.
+// 0 when the text has no root; npos when a network text lacks its server or share.
+std::size_t rootLengthOf(std::string_view text)
+{
+    if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
+        const std::size_t serverEnd = text.find('\\', 2);
+        if (serverEnd == 2 || serverEnd == std::string_view::npos)
+            return std::string_view::npos;
+        const std::size_t shareEnd = std::min(text.find('\\', serverEnd + 1), text.size());
+        if (shareEnd == serverEnd + 1)
+            return std::string_view::npos;
+        return shareEnd;
+    }
+    if (text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0]))
+        return 2;
+    return 0;
+}
+
+// Applies the parts of a relative text to a list of parts: "" and "." vanish, ".." goes up
+// but never above the root.
+void applyParts(std::vector<std::string_view>& parts, std::string_view relative)
+{
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        const std::size_t end = std::min(relative.find('\\', start), relative.size());
+        const std::string_view part = relative.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+}
+
+FullPathText compose(std::string_view root, const std::vector<std::string_view>& parts)
+{
+    FullPathText full;
+    full.text = root;
+    full.rootLength = root.size();
+    for (std::string_view part : parts) {
+        full.text += '\\';
+        full.text += part;
+    }
+    if (parts.empty())
+        full.text += '\\';
+    return full;
+}
+
+FullPathText failure(DWORD code)
+{
+    FullPathText full;
+    full.error = code;
+    return full;
+}
+
+} // namespace
+
+FullPathText ResolvePathText(std::string_view text, std::string_view current,
+                             const std::function<std::string(char)>& driveFolder)
+{
+    // A path text ends at its first NUL, as a C string would.
+    std::string path(text.substr(0, text.find('\0')));
+    std::replace(path.begin(), path.end(), '/', '\\');
+    if (path.empty())
+        return failure(ERROR_INVALID_NAME);
+
+    // base: the full text the relative rest applies to.
+    std::string base;
+    std::string_view rest;
+    const std::size_t rootLength = rootLengthOf(path);
+    if (rootLength == std::string_view::npos)
+        return failure(path.size() > 2 ? ERROR_BAD_NETPATH : ERROR_INVALID_NAME);
+    if (rootLength > 2 || (rootLength == 2 && path.size() > 2 && path[2] == '\\')) {
+        base = path.substr(0, rootLength);
+        rest = std::string_view(path).substr(rootLength);
+    } else if (rootLength == 2) {
+        base = driveFolder(upper(path[0]));
+        if (base.empty())
+            base = path.substr(0, 2);
+        rest = std::string_view(path).substr(2);
+    } else if (path[0] == '\\') {
+        const std::size_t currentRoot = rootLengthOf(current);
+        if (currentRoot == 0 || currentRoot == std::string_view::npos)
+            return failure(ERROR_INVALID_NAME);
+        base = current.substr(0, currentRoot);
+        rest = path;
+    } else {
+        base = current;
+        rest = path;
+    }
+
+    const std::size_t baseRoot = rootLengthOf(base);
+    if (baseRoot == 0 || baseRoot == std::string_view::npos)
+        return failure(ERROR_INVALID_NAME);
+    std::vector<std::string_view> parts;
+    applyParts(parts, std::string_view(base).substr(baseRoot));
+    applyParts(parts, rest);
+    return compose(std::string_view(base).substr(0, baseRoot), parts);
+}
+
+} // namespace plat

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/system/WinTypes.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plat
+{
+
+// The result of turning a path text into a full path text: "X:\a\b" or "\\server\share\a".
+struct FullPathText {
+    DWORD error = ERROR_SUCCESS; // ERROR_INVALID_NAME for texts that name no place
+    std::string text;            // no trailing backslash except at a root ("C:\", "\\srv\share\")
+    std::size_t rootLength = 0;  // "C:" = 2, "\\srv\share" = its length; the root text without '\'
+};
+
+// Lexical resolution of a path text the way the file services resolve it, without touching the
+// disk: '/' counts as '\', empty parts and "." are dropped, ".." removes the part before it but never
+// climbs above a root; letter case is kept as written; the text ends at a NUL.
+//   "\\server\share\x"  absolute network path
+//   "X:\x"              absolute on drive X
+//   "X:x", "X:"         relative to drive X's folder (driveFolder(X), or its root when that is empty)
+//   "\x"                from the root of the current directory
+//   "x", ".", ".."      relative to the current directory
+// current is a full path text; driveFolder gives the folder kept for an upper-case letter.
+FullPathText ResolvePathText(std::string_view text, std::string_view current,
+                             const std::function<std::string(char)>& driveFolder);
+
+} // namespace plat

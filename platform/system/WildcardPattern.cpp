@@ -1,0 +1,94 @@
+#include "platform/system/WildcardPattern.h"
+
+#include "platform/system/Utf8Text.h"
+
+#include <QChar>
+
+namespace plat
+{
+
+namespace
+{
+
+char asciiFold(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool isAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// '*' and '?' over any sequence of units; eq compares a pattern unit with a name unit.
+template <typename Text, typename Eq> bool globMatch(const Text& p, const Text& n, Eq eq)
+{
+    constexpr std::size_t none = std::size_t(-1);
+    std::size_t pi = 0, ni = 0, star = none, mark = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && p[pi] == '*') {
+            star = pi++;
+            mark = ni;
+        } else if (pi < p.size() && (p[pi] == '?' || eq(p[pi], n[ni]))) {
+            ++pi;
+            ++ni;
+        } else if (star != none) {
+            pi = star + 1;
+            ni = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == '*')
+        ++pi;
+    return pi == p.size();
+}
+
+} // namespace
+
+std::u32string FoldedCodePoints(std::string_view text)
+{
+    std::u32string units = DecodeUtf8Bytes(text);
+    for (char32_t& unit : units)
+        if (unit < strayByteBase || unit > strayByteBase + 0xFF)
+            unit = QChar::toCaseFolded(unit);
+    return units;
+}
+
+WildcardPattern::WildcardPattern(std::string_view pattern)
+{
+    hasWildcards_ = pattern.find_first_of("*?") != std::string_view::npos;
+    ascii_ = isAscii(pattern);
+    pattern_ = FoldedCodePoints(pattern);
+    for (char c : pattern)
+        asciiPattern_.push_back(asciiFold(c));
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*") {
+        hasShortForm_ = true;
+        shortPattern_ = pattern_.substr(0, pattern_.size() - 2);
+        asciiShortPattern_ = asciiPattern_.substr(0, asciiPattern_.size() - 2);
+    }
+}
+
+bool WildcardPattern::matches(std::string_view name) const
+{
+    if (ascii_ && isAscii(name)) {
+        return matchAscii(asciiPattern_, name) || (hasShortForm_ && matchAscii(asciiShortPattern_, name));
+    }
+    const std::u32string units = FoldedCodePoints(name);
+    return matchUnits(pattern_, units) || (hasShortForm_ && matchUnits(shortPattern_, units));
+}
+
+bool WildcardPattern::matchUnits(const std::u32string& pattern, const std::u32string& name)
+{
+    return globMatch(pattern, name, [](char32_t p, char32_t n) { return p == n; });
+}
+
+bool WildcardPattern::matchAscii(std::string_view pattern, std::string_view name)
+{
+    return globMatch(pattern, name, [](char p, char n) { return p == asciiFold(n); });
+}
+
+} // namespace plat

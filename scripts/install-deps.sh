@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tonkaro needs to build, run and test. Safe to run again: it only
+# calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+    # build
+    build-essential cmake ninja-build pkg-config clang-format
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsndfile1-dev libpulse-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # run: fonts, the sound server client tools
+    fonts-dejavu-core pulseaudio pulseaudio-utils qt6-wayland
+    # test: virtual X server and its tools, recording and measuring sound, packaging checks
+    xvfb xauth xdotool x11-utils imagemagick sox python3
+    desktop-file-utils appstream dpkg-dev file valgrind weston
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

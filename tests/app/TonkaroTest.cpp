@@ -1,0 +1,61 @@
+#include "app/Tonkaro.h"
+
+#include "app/TonkaroMain.h"
+#include "platform/forms/TApplication.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace
+{
+
+struct Seen {
+    bool visible = false;
+    QString title;
+    std::string path;
+};
+
+// Runs the program body in this process; `end` closes it from inside the loop.
+int RunProgram(Seen& seen, std::function<void()> end)
+{
+    QTimer::singleShot(0, [&seen, end] {
+        seen.visible = MainForm && MainForm->Showing();
+        seen.title = MainForm ? MainForm->Widget()->windowTitle() : QString();
+        seen.path = MainForm ? MainForm->PathEdit->Text() : std::string();
+        end();
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(5000);
+    char name[] = "tonkaro";
+    char* argv[] = {name, nullptr};
+    return Tonkaro(1, argv);
+}
+
+} // namespace
+
+TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
+{
+    const struct {
+        const char* way;
+        std::function<void()> end;
+    } ways[] = {
+        {"close request", [] { MainForm->Widget()->close(); }},
+        {"SIGTERM (session end)", [] { std::raise(SIGTERM); }},
+        {"SIGHUP", [] { std::raise(SIGHUP); }},
+    };
+    for (const auto& way : ways) {
+        Seen seen;
+        EXPECT_EQ(RunProgram(seen, way.end), 0) << way.way;
+        EXPECT_TRUE(seen.visible) << way.way;
+        EXPECT_EQ(seen.title, "Tonkaro");
+        EXPECT_EQ(seen.path, "C:\\");
+        EXPECT_EQ(Application->Title(), "Tonkaro");
+        EXPECT_EQ(Application->MainForm(), nullptr) << "the window is destroyed at the end";
+    }
+}

@@ -1,0 +1,275 @@
+#!/bin/bash
+# Builds the Debian package from a build tree, unpacks it into a scratch root and checks what a
+# desktop gets from it: the runtime dependencies cover every library the binary links, the desktop
+# entry and the AppStream metainfo validate, the icons sit in the hicolor theme at the sizes their
+# folders name, and the installed program starts with a wave file under a real X server and exits 0
+# after a close request.
+#
+# Usage: package.sh [BUILD_DIR]   (default: the folder of $TONKARO_BIN, the program of the build)
+# Exit 77 (skipped) when a needed tool is missing.
+set -euo pipefail
+
+APP_ID=org.tonkaro.Tonkaro
+WAVE_TYPES="audio/x-wav audio/wav audio/vnd.wave audio/x-wave"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli objdump; do
+    command -v "$tool" >/dev/null || skip "$tool not found"
+done
+
+build=${1:-}
+if [ -z "$build" ] && [ -n "${TONKARO_BIN:-}" ]; then
+    build=$(dirname "$TONKARO_BIN")
+fi
+[ -n "$build" ] || fail "no build tree: pass BUILD_DIR or set TONKARO_BIN"
+build=$(cd "$build" && pwd)
+[ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build tree (no CPackConfig.cmake)"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# ---- the package --------------------------------------------------------------------------------
+(cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack -G DEB failed"; }
+debs=("$work"/pkg/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
+deb=${debs[0]}
+echo "package: $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+bin=$root/usr/bin/tonkaro
+[ -x "$bin" ] || fail "the package does not install usr/bin/tonkaro"
+
+# Every library the binary names must come from a package listed in Depends.
+has_dependency() {
+    local wanted=$1 entry
+    IFS=',' read -ra entries <<<"$depends"
+    for entry in "${entries[@]}"; do
+        entry=${entry#"${entry%%[![:space:]]*}"}
+        [ "${entry%% *}" = "$wanted" ] && return 0
+    done
+    return 1
+}
+mapfile -t needed < <(objdump -p "$bin" | awk '$1 == "NEEDED" { print $2 }')
+[ ${#needed[@]} -gt 0 ] || fail "objdump finds no NEEDED entries in the installed binary"
+for soname in "${needed[@]}"; do
+    path=$(ldd "$bin" | awk -v so="$soname" '$1 == so && $3 ~ /^\// { print $3; exit }')
+    [ -n "$path" ] || fail "$soname is not found on this machine"
+    owner=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null) | head -n 1)
+    [ -n "$owner" ] || fail "no package owns $path"
+    package=${owner%%:*}
+    has_dependency "$package" || fail "the binary links $soname from $package, which Depends does not list"
+done
+echo "dependencies cover: ${needed[*]}"
+
+# ---- desktop entry ------------------------------------------------------------------------------
+desktop=$root/usr/share/applications/$APP_ID.desktop
+[ -f "$desktop" ] || fail "no desktop entry at usr/share/applications/$APP_ID.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
+entry() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+exec_line=$(entry Exec)
+[[ " $exec_line " == *" %f "* ]] || fail "Exec=$exec_line does not pass one file with %f"
+[ -x "$root/usr/bin/${exec_line%% *}" ] || fail "Exec names ${exec_line%% *}, which the package does not install"
+[ "$(entry Name)" = Tonkaro ] || fail "Name is '$(entry Name)'"
+[ "$(entry Icon)" = "$APP_ID" ] || fail "Icon is '$(entry Icon)', not $APP_ID"
+mime=";$(entry MimeType)"
+for type in $WAVE_TYPES; do
+    [[ "$mime" == *";$type;"* ]] || fail "MimeType lacks $type"
+done
+
+# ---- icons --------------------------------------------------------------------------------------
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ print $3 * 256 + $4 "x" $7 * 256 + $8 }'; }
+for size in 16 32 48; do
+    [ -f "$root/usr/share/icons/hicolor/${size}x$size/apps/$APP_ID.png" ] || fail "no ${size}x$size icon in hicolor"
+done
+for icon in "$root"/usr/share/icons/hicolor/*/apps/$APP_ID.png; do
+    folder=$(basename "$(dirname "$(dirname "$icon")")")
+    [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$folder icon is not a PNG"
+    [ "$(png_size "$icon")" = "$folder" ] || fail "the icon in $folder is $(png_size "$icon")"
+done
+
+# ---- metainfo -----------------------------------------------------------------------------------
+metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
+[ -f "$metainfo" ] || fail "no metainfo at usr/share/metainfo/$APP_ID.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $APP_ID.desktop"
+echo "desktop entry, metainfo and icons are in place"
+
+# ---- the installed program under a real X server -------------------------------------------------
+for tool in Xvfb xdotool xprop python3; do
+    command -v "$tool" >/dev/null || skip "package checks passed; start check needs $tool"
+done
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 200); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
+
+# Sound goes to a null sink when a PulseAudio server can be started, else nowhere (no autospawn).
+if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
+    pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no \
+        --load=module-null-sink --load=module-native-protocol-unix >"$work/pulse.log" 2>&1 &
+    pids+=($!)
+    for _ in $(seq 200); do
+        pactl info >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+else
+    export PULSE_SERVER=unix:$work/no-sound-server
+fi
+
+wave=$work/tone.wav
+python3 - "$wave" <<'EOF'
+import struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1)
+    w.setsampwidth(2)
+    w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", (i % 50 - 25) * 400) for i in range(11025)))
+EOF
+
+"$bin" "$wave" >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+window=
+for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended before showing its window"; }
+    window=$(xdotool search --onlyvisible --name '^Tonkaro$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no window titled Tonkaro within 15 s"
+echo "window $window: $(xprop -id "$window" WM_CLASS)"
+
+# The task switcher takes the icon from the window; when one is set it must offer every size we ship.
+icon_sizes=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' || true)
+if [ -n "$icon_sizes" ]; then
+    for size in 16 32 48; do
+        grep -q "($size x $size)" <<<"$icon_sizes" || fail "the window icon has no $size px image"
+    done
+    echo "window icon sizes: $(tr '\n' ' ' <<<"$icon_sizes")"
+    # Qt's xcb plugin leaves out images above 128 px, so only the sizes up to that are looked for.
+    for icon in "$root"/usr/share/icons/hicolor/*/apps/$APP_ID.png; do
+        size=$(basename "$(dirname "$(dirname "$icon")")")
+        [ "${size%%x*}" -le 128 ] || continue
+        grep -q "(${size/x/ x })" <<<"$icon_sizes" || echo "note: the window icon has no $size image"
+    done
+else
+    echo "note: the window sets no icon"
+fi
+
+# A close request as a window manager sends it: WM_PROTOCOLS / WM_DELETE_WINDOW.
+python3 - "$window" <<'EOF' || fail "could not send the close request"
+import ctypes, sys
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XInternAtom.restype = ctypes.c_ulong
+x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+window = int(sys.argv[1])
+event = XEvent()
+event.xclient.type = 33  # ClientMessage
+event.xclient.window = window
+event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+event.xclient.format = 32
+event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
+    sys.exit("XSendEvent failed")
+x11.XFlush(display)
+x11.XCloseDisplay(display)
+EOF
+
+for _ in $(seq 200); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.05
+done
+kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after the close request"
+status=0
+wait "$program" || status=$?
+[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program exited with $status after the close request"; }
+echo "the installed program started with a wave file and exited 0 after a close request"
+
+# ---- the installed program on a Wayland compositor --------------------------------------------------
+# A headless compositor has no way to ask a window to close from outside, so this part checks that the
+# program comes up as a Wayland client with its titled window, and then ends it.
+if ! command -v weston >/dev/null || [ "$(dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null)" != "install ok installed" ]; then
+    skip "X11 checks passed; the Wayland start check needs weston and qt6-wayland"
+fi
+socket=tonkaro-test-$$
+weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 200); do
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
+    sleep 0.05
+done
+[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+
+env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$bin" "$wave" \
+    >"$work/wayland.log" 2>&1 &
+program=$!
+pids+=("$program")
+shown=
+for _ in $(seq 300); do
+    kill -0 "$program" 2>/dev/null || { tail -n 20 "$work/wayland.log" >&2; fail "the program ended on Wayland"; }
+    if grep -q 'xdg_toplevel@[0-9]*\.set_title("Tonkaro")' "$work/wayland.log" &&
+        grep -q 'wl_surface@[0-9]*\.commit()' "$work/wayland.log"; then
+        shown=yes
+        break
+    fi
+    sleep 0.05
+done
+[ -n "$shown" ] || fail "no Wayland window titled Tonkaro within 15 s"
+sleep 0.5
+kill -0 "$program" 2>/dev/null || fail "the program ended right after showing its Wayland window"
+app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/wayland.log" | head -n 1 | sed 's/.*("\(.*\)")/\1/')
+echo "Wayland window shown, app id '$app_id'"
+# Compositors find the desktop entry, and with it the icon, by the app id.
+[ "$app_id" = "$APP_ID" ] || echo "note: the app id is not $APP_ID, so the compositor may not match the desktop entry"
+kill "$program"
+wait "$program" 2>/dev/null || true

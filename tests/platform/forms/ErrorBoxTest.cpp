@@ -1,0 +1,120 @@
+#include "platform/forms/ErrorBox.h"
+
+#include "ReportCapture.h"
+#include "platform/forms/EInOutError.h"
+#include "platform/forms/EInvalidOperation.h"
+#include "platform/forms/EStringListError.h"
+#include "platform/forms/TApplication.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt)
+{
+    const struct {
+        std::string message;
+        std::string shown;
+    } cases[] = {
+        {"File not found", "File not found."},
+        {"I/O error 21", "I/O error 21."},
+        {"Done.", "Done."},
+        {"Stop!", "Stop!"},
+        {"List index out of bounds (-1)", "List index out of bounds (-1)"},
+        {"trailing space ", "trailing space "},
+        {"ends in slash/", "ends in slash/."}, // '/' is 47, just above '.'
+        {"ends in minus-", "ends in minus-"},  // '-' is 45, just below
+        {"", ""},
+        {"caf\xc3\xa9", "caf\xc3\xa9."}, // a byte above 127 counts as above '.'
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
+}
+
+TEST(ErrorMessages, InOutErrorTextsFollowTheCode)
+{
+    const struct {
+        int code;
+        const char* message;
+    } cases[] = {{2, "File not found"},
+                 {3, "Invalid filename"},
+                 {4, "Too many open files"},
+                 {5, "File access denied"},
+                 {100, "Read beyond end of file"},
+                 {101, "Disk full"},
+                 {106, "Invalid numeric input"},
+                 {21, "I/O error 21"},
+                 {267, "I/O error 267"},
+                 {0, "I/O error 0"}};
+    for (const auto& c : cases) {
+        const EInOutError error(c.code);
+        EXPECT_EQ(error.Message(), c.message);
+        EXPECT_EQ(error.ErrorCode(), c.code);
+    }
+    EXPECT_EQ(EInvalidOperation::InvalidFileName("C:\\a.wav").Message(), "Invalid file name - C:\\a.wav");
+    EXPECT_EQ(EStringListError::IndexOutOfBounds(-1).Message(), "List index out of bounds (-1)");
+}
+
+TEST(ErrorReport, CarriesTheTitleAndTheTextOfAnyKindOfError)
+{
+    ReportCapture capture;
+    Application->SetTitle("Tonkaro");
+    Application->HandleException(std::make_exception_ptr(EInOutError(5)));
+    Application->HandleException(std::make_exception_ptr(std::runtime_error("library failure")));
+    Application->HandleException(std::make_exception_ptr(42));
+    ASSERT_EQ(capture.Reports.size(), 3u);
+    EXPECT_EQ(capture.Reports[0].Caption, "Tonkaro");
+    EXPECT_EQ(capture.Reports[0].Text, "File access denied.");
+    EXPECT_EQ(capture.Reports[1].Text, "library failure.");
+    EXPECT_EQ(capture.Reports[2].Text, "Unknown error.");
+}
+
+// The real box: stop icon, one OK, the caption, application modal; the window that was active
+// before is active again after OK.
+TEST(ErrorBox, IsAModalStopBoxWithOneOkButton)
+{
+    QWidget owner;
+    owner.show();
+    QApplication::setActiveWindow(&owner);
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int buttons = 0;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = int(box->buttons().size());
+        modality = box->windowModality();
+        box->button(QMessageBox::Ok)->click();
+    });
+    ShowErrorBox("Tonkaro", "File not found.");
+    EXPECT_EQ(title, "Tonkaro");
+    EXPECT_EQ(text, "File not found.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(modality, Qt::ApplicationModal);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+}
+
+TEST(ErrorBox, ReleasesTheMouseCaptureFirst)
+{
+    QWidget owner;
+    owner.show();
+    owner.grabMouse();
+    QWidget* grabberDuringBox = &owner;
+    QTimer::singleShot(0, [&] {
+        grabberDuringBox = QWidget::mouseGrabber();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->accept();
+    });
+    ShowErrorBox("Tonkaro", "x.");
+    EXPECT_NE(grabberDuringBox, &owner);
+}

@@ -1,0 +1,87 @@
+#include "platform/forms/TApplication.h"
+
+#include "ReportCapture.h"
+#include "platform/forms/EInOutError.h"
+#include "platform/forms/Messages.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace
+{
+
+struct HookLog {
+    std::vector<UINT> messages;
+    std::vector<bool> handledOnEntry;
+};
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    ~ApplicationTest() override { Application->OnMessage = {}; }
+
+    void Flush() { QCoreApplication::sendPostedEvents(); }
+
+    ReportCapture reports;
+};
+
+} // namespace
+
+TEST_F(ApplicationTest, ProcessMessageReportsEveryKindOfErrorAndReturns)
+{
+    Application->SetTitle("Tonkaro");
+    int after = 0;
+    Application->ProcessMessage([] { throw EInOutError(3); });
+    Application->ProcessMessage([] { throw std::out_of_range("vector index"); });
+    Application->ProcessMessage([&] { ++after; });
+    EXPECT_EQ(after, 1);
+    ASSERT_EQ(reports.Reports.size(), 2u);
+    EXPECT_EQ(reports.Reports[0].Caption, "Tonkaro");
+    EXPECT_EQ(reports.Reports[0].Text, "Invalid filename.");
+    EXPECT_EQ(reports.Reports[1].Text, "vector index.");
+}
+
+TEST_F(ApplicationTest, TheHookSeesEachPostedMessageInOrderWithHandledFalse)
+{
+    HookLog log;
+    Application->OnMessage = TMessageEvent([&](TMsg& msg, bool& handled) {
+        log.messages.push_back(msg.message);
+        log.handledOnEntry.push_back(handled);
+        handled = true; // must not leak into the next message
+    });
+    PostMessageA(nullptr, WM_DROPFILES, 7, 0);
+    PostMessageA(nullptr, 0x0400, 0, 0);
+    EXPECT_TRUE(log.messages.empty()) << "posted, not sent";
+    Flush();
+    EXPECT_EQ(log.messages, (std::vector<UINT>{WM_DROPFILES, 0x0400}));
+    EXPECT_EQ(log.handledOnEntry, (std::vector<bool>{false, false}));
+}
+
+TEST_F(ApplicationTest, AnErrorInTheHookIsReportedAndTheLoopGoesOn)
+{
+    std::vector<WPARAM> seen;
+    Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) {
+        seen.push_back(msg.wParam);
+        if (msg.wParam == 1)
+            throw EInOutError(2);
+    });
+    PostMessageA(nullptr, WM_DROPFILES, 1, 0);
+    PostMessageA(nullptr, WM_DROPFILES, 2, 0);
+    Flush();
+    EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2}));
+    EXPECT_EQ(reports.Texts(), std::vector<std::string>{"File not found."});
+}
+
+TEST_F(ApplicationTest, TerminateEndsTheLoopAfterTheMessagesQueuedAheadAndNeverPassesTheHook)
+{
+    std::vector<UINT> seen;
+    Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) { seen.push_back(msg.message); });
+    PostMessageA(nullptr, 0x0401, 0, 0);
+    Application->Terminate();
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(seen, std::vector<UINT>{0x0401});
+}

@@ -1,0 +1,115 @@
+#include "platform/system/FileAttributes.h"
+
+#include "TempDriveTree.h"
+#include "platform/system/CurrentDirectory.h"
+#include "platform/system/LastError.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+using namespace plat;
+
+namespace
+{
+
+class FileAttributesTest : public TempDriveTree
+{
+protected:
+    void SetUp() override
+    {
+        TempDriveTree::SetUp();
+        makeFolder("c/Sounds/.hiddenfolder");
+        makeFile("c/Sounds/ding.wav");
+        makeFile("c/Sounds/.hidden.wav");
+        makeFile("c/Sounds/locked.wav");
+        chmod(posix("c/Sounds/locked.wav").c_str(), 0444);
+        makeFile("c/Sounds/ownerOnly.wav");
+        chmod(posix("c/Sounds/ownerOnly.wav").c_str(), 0200);
+        makeFolder("c/ReadOnlyFolder");
+        chmod(posix("c/ReadOnlyFolder").c_str(), 0555);
+        mkfifo(posix("c/Sounds/pipe.wav").c_str(), 0644);
+        symlink("ding.wav", posix("c/Sounds/link.wav").c_str());
+        symlink("../Sounds", posix("c/Sounds/folderLink").c_str());
+        symlink("nothing.wav", posix("c/Sounds/dangling.wav").c_str());
+        makeSocket(posix("c/Sounds/socket.wav"));
+    }
+
+    static void makeSocket(const std::string& path)
+    {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path);
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(fd);
+    }
+};
+
+TEST_F(FileAttributesTest, AttributeWordFollowsKindPermissionsAndName)
+{
+    const std::vector<std::pair<std::string, DWORD>> cases{
+        {"C:\\", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds\\", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds\\.", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds\\.hiddenfolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+        {"C:\\ReadOnlyFolder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY},
+        {"C:\\Sounds\\ding.wav", FILE_ATTRIBUTE_ARCHIVE},
+        {"C:\\Sounds\\.hidden.wav", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN},
+        {"C:\\Sounds\\locked.wav", FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY},
+        {"C:\\Sounds\\ownerOnly.wav", FILE_ATTRIBUTE_ARCHIVE},
+        {"C:\\Sounds\\pipe.wav", FILE_ATTRIBUTE_SYSTEM},
+        {"C:\\Sounds\\socket.wav", FILE_ATTRIBUTE_SYSTEM},
+        {"C:\\Sounds\\link.wav", FILE_ATTRIBUTE_ARCHIVE},
+        {"C:\\Sounds\\folderLink", FILE_ATTRIBUTE_DIRECTORY},
+        {"\\\\server\\share", FILE_ATTRIBUTE_DIRECTORY},
+    };
+    for (const auto& [path, attributes] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(GetFileAttributesA(path), attributes);
+    }
+}
+
+TEST_F(FileAttributesTest, RelativePathsAreTakenFromTheCurrentDirectory)
+{
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+    EXPECT_EQ(GetFileAttributesA("ding.wav"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributesA(".."), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_EQ(GetFileAttributesA("\\Sounds\\ding.wav"), FILE_ATTRIBUTE_ARCHIVE);
+}
+
+TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
+{
+    const std::vector<std::pair<std::string, DWORD>> cases{
+        {"C:\\Sounds\\missing.wav", ERROR_FILE_NOT_FOUND},
+        {"C:\\Sounds\\dangling.wav", ERROR_FILE_NOT_FOUND},
+        {"C:\\missing\\ding.wav", ERROR_PATH_NOT_FOUND},
+        {"C:\\Sounds\\ding.wav\\x", ERROR_PATH_NOT_FOUND},
+        {"Q:\\ding.wav", ERROR_PATH_NOT_FOUND},
+        {"A:\\ding.wav", ERROR_NOT_READY},
+        {"\\\\nowhere\\share\\ding.wav", ERROR_BAD_NETPATH},
+        {"C:\\" + std::string(300, 'n'), ERROR_FILENAME_EXCED_RANGE},
+        {"", ERROR_INVALID_NAME},
+    };
+    for (const auto& [path, code] : cases) {
+        SCOPED_TRACE(path);
+        SetLastError(0);
+        EXPECT_EQ(GetFileAttributesA(path), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetLastError(), code);
+    }
+}
+
+TEST_F(FileAttributesTest, AFileInAFolderThatMayNotBeSearchedIsAccessDenied)
+{
+    if (runningAsRoot())
+        GTEST_SKIP() << "root may search every folder";
+    makeFolder("c/Locked");
+    makeFile("c/Locked/ding.wav");
+    ASSERT_EQ(chmod(posix("c/Locked").c_str(), 0), 0);
+    EXPECT_EQ(GetFileAttributesA("C:\\Locked\\ding.wav"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetFileAttributesA("C:\\Locked"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "platform/system/PathConversion.h"
+
+#include "TempDriveTree.h"
+#include "platform/system/CurrentDirectory.h"
+
+#include <cstdio>
+
+using namespace plat;
+
+namespace
+{
+
+class PathConversionTest : public TempDriveTree
+{
+protected:
+    std::vector<Drive> drives() const override
+    {
+        std::vector<Drive> all = TempDriveTree::drives();
+        all.push_back(Drive{'E', base_ + "/c/mnt/", DRIVE_REMOVABLE, "CARD", false, "", true});
+        return all;
+    }
+};
+
+TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {base_ + "/c/Sounds/ding.wav", "C:\\Sounds\\ding.wav"},
+        {base_ + "/c", "C:\\"},
+        {base_ + "/c/", "C:\\"},
+        {base_ + "/c/mnt/ding.wav", "E:\\ding.wav"},
+        {base_ + "/c/mnt", "E:\\"},
+        {base_ + "/c/mntx", "C:\\mntx"},
+        {base_ + "/d/x", "D:\\x"},
+        {base_ + "/share/dir", "X:\\dir"},
+        {base_ + "/c/./Sounds//Media/../ding.wav", "C:\\Sounds\\ding.wav"},
+        {base_ + "/c/mnt/../Sounds", "C:\\Sounds"},
+        {base_ + "/c/caf\xe9/\xff.wav", "C:\\caf\xe9\\\xff.wav"},
+        {"ding.wav", "ding.wav"},
+        {"Sounds/ding.wav", "Sounds\\ding.wav"},
+        {"../caf\xe9.wav", "..\\caf\xe9.wav"},
+        {"/etc/passwd", ""},
+        {base_ + "/c/back\\slash.wav", ""},
+        {"", ""},
+    };
+    for (const auto& [posix, text] : cases) {
+        SCOPED_TRACE(posix);
+        EXPECT_EQ(PathTextFromPosix(posix), text);
+    }
+}
+
+TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
+{
+    makeFolder("c/Sounds");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"C:\\Sounds\\ding.wav", base_ + "/c/Sounds/ding.wav"},
+        {"c:/Sounds/ding.wav", base_ + "/c/Sounds/ding.wav"},
+        {"ding.wav", base_ + "/c/Sounds/ding.wav"},
+        {"..\\mnt\\x.wav", base_ + "/c/mnt/x.wav"},
+        {"E:\\x.wav", base_ + "/c/mnt/x.wav"},
+        {"C:\\", base_ + "/c"},
+        {"\\\\server\\share\\dir\\a.wav", base_ + "/share/dir/a.wav"},
+        {"X:\\dir\\a.wav", base_ + "/share/dir/a.wav"},
+        {"C:\\caf\xe9\\\xff.wav", base_ + "/c/caf\xe9/\xff.wav"},
+        {"Q:\\x.wav", ""},
+        {"A:\\x.wav", ""},
+        {"\\\\server\\other\\a.wav", ""},
+    };
+    for (const auto& [text, posix] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(PosixPathOf(text), posix);
+    }
+}
+
+TEST_F(PathConversionTest, ANameThatIsNotUtf8IsReopenedByteForByte)
+{
+    const std::string name = "caf\xe9 \x80\xff.wav";
+    makeFolder("c/Sounds");
+    makeFile("c/Sounds/" + name, "RIFF");
+    const std::string text = PathTextFromPosix(posix("c/Sounds/" + name));
+    EXPECT_EQ(text, "C:\\Sounds\\" + name);
+    FILE* file = std::fopen(PosixPathOf(text).c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char head[5] = {};
+    EXPECT_EQ(std::fread(head, 1, 4, file), 4u);
+    std::fclose(file);
+    EXPECT_STREQ(head, "RIFF");
+}
+
+} // namespace

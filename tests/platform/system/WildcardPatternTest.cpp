@@ -1,0 +1,52 @@
+#include "platform/system/WildcardPattern.h"
+
+#include <gtest/gtest.h>
+
+using namespace plat;
+
+namespace
+{
+
+struct Case {
+    std::string pattern;
+    std::vector<std::string> matching, notMatching;
+};
+
+TEST(WildcardPatternTest, MatchesLongNamesIgnoringCase)
+{
+    const std::vector<Case> cases{
+        {"*.wav",
+         {"a.wav", "B.WAV", ".hidden.wav", "x.y.wav", ".wav"},
+         {"c.wave", "d.wav.txt", "noext", "wav"}},
+        {"*.*", {"a.wav", "noext", ".hidden", "a.b.c", ".", ".."}, {}},
+        {"*", {"a.wav", "noext", "."}, {}},
+        {"ding?.wav", {"ding1.wav", "DINGx.WAV", "ding\xc3\xa9.wav"}, {"ding.wav", "ding12.wav"}},
+        {"?", {"a", "\xc3\xa9", "\xff"}, {"", "ab", "\xc3\xa9\xc3\xa9"}},
+        {"ding.*", {"ding", "ding.wav", "DING.x.y"}, {"dingo", "ding2.wav"}},
+        {"ding.wav", {"ding.wav", "DING.Wav"}, {"ding.wa", "ding.wavx"}},
+        {"*a*b*", {"ab", "xaxbx", "aaab"}, {"ba", "a"}},
+        {"\xc3\x89T\xc3\x89.wav", {"\xc3\xa9t\xc3\xa9.WAV", "\xc3\x89T\xc3\x89.wav"}, {"ete.wav"}},
+        {"k*",
+         {"\xe2\x84\xaa"
+          "elvin"},
+         {}}, // KELVIN SIGN folds to k
+        {"caf\xe9*", {"caf\xe9.wav", "CAF\xe9"}, {"caf\xc9.wav", "caf\xc3\xa9.wav"}},
+        {"", {""}, {"a"}},
+    };
+    for (const Case& c : cases) {
+        const WildcardPattern pattern(c.pattern);
+        for (const std::string& name : c.matching)
+            EXPECT_TRUE(pattern.matches(name)) << c.pattern << " should match " << name;
+        for (const std::string& name : c.notMatching)
+            EXPECT_FALSE(pattern.matches(name)) << c.pattern << " should not match " << name;
+    }
+}
+
+TEST(WildcardPatternTest, KnowsWhetherItHasWildcards)
+{
+    EXPECT_TRUE(WildcardPattern("*.wav").hasWildcards());
+    EXPECT_TRUE(WildcardPattern("a?").hasWildcards());
+    EXPECT_FALSE(WildcardPattern("ding.wav").hasWildcards());
+}
+
+} // namespace
