@@ -214,6 +214,8 @@ TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
     fs::create_directories("two/sub");
     ASSERT_TRUE(tonefiles::WriteTone("one/sub/tone.wav", 440, 0.1, 8000, 1));
     ASSERT_TRUE(tonefiles::WriteTone("two/sub/tone.wav", 440, 0.1, 16000, 1));
+    // A name that is not valid UTF-8 (Latin-1 "café") is found by its bytes.
+    ASSERT_TRUE(tonefiles::WriteTone("two/caf\xE9.wav", 440, 0.1, 11025, 1));
 
     struct Case {
         const char* folder;
@@ -224,6 +226,7 @@ TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
         {"two/sub", "tone.wav", 16000},
         {"one", "sub\\tone.wav", 8000},
         {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
+        {"two", "caf\xE9.wav", 11025},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
