@@ -1,5 +1,22 @@
-# Fuzz targets of the play path, built only with -DTONKARO_FUZZ=ON and clang
-# (CC=clang CXX=clang++); scripts/fuzz.sh builds and runs them.
+# The play-path fuzz target. With -DTONKARO_FUZZ=ON and clang (CC=clang CXX=clang++) it is built
+# for libFuzzer; scripts/fuzz.sh builds and runs it. In every test build it is also built with a
+# plain main that plays the generated seed corpus once, as the test PlayPathSeeds.
+
+# The seed corpus generator is a plain program: it only writes files.
+add_executable(MakeFuzzSeeds ${CMAKE_SOURCE_DIR}/fuzz/MakeFuzzSeeds.cpp)
+target_link_libraries(MakeFuzzSeeds PRIVATE PkgConfig::SNDFILE)
+set_target_properties(MakeFuzzSeeds PROPERTIES AUTOMOC OFF)
+
+if(TONKARO_TESTS)
+    add_executable(PlayPathReplay ${CMAKE_SOURCE_DIR}/fuzz/PlayPathFuzzer.cpp ${CMAKE_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(PlayPathReplay PRIVATE tonkaro_lib)
+    set_target_properties(PlayPathReplay PROPERTIES AUTOMOC OFF)
+    enable_testing()
+    add_test(NAME PlayPathSeeds COMMAND bash -c "\"$1\" \"$3\" >/dev/null && \"$2\" \"$3\"" PlayPathSeeds
+        $<TARGET_FILE:MakeFuzzSeeds> $<TARGET_FILE:PlayPathReplay> ${CMAKE_BINARY_DIR}/fuzz-seeds)
+    set_tests_properties(PlayPathSeeds PROPERTIES LABELS "platform/sound" TIMEOUT 300)
+endif()
+
 if(NOT TONKARO_FUZZ)
     return()
 endif()
@@ -24,8 +41,3 @@ target_compile_options(PlayPathFuzzer PRIVATE ${TONKARO_FUZZ_SANITIZERS} -fsanit
 target_link_options(PlayPathFuzzer PRIVATE ${TONKARO_FUZZ_SANITIZERS} -fsanitize=fuzzer)
 target_link_libraries(PlayPathFuzzer PRIVATE tonkaro_fuzz_sound)
 set_target_properties(PlayPathFuzzer PROPERTIES AUTOMOC OFF)
-
-# The seed corpus generator is a plain program: it only writes files.
-add_executable(MakeFuzzSeeds ${CMAKE_SOURCE_DIR}/fuzz/MakeFuzzSeeds.cpp)
-target_link_libraries(MakeFuzzSeeds PRIVATE PkgConfig::SNDFILE)
-set_target_properties(MakeFuzzSeeds PROPERTIES AUTOMOC OFF)

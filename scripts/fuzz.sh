@@ -20,7 +20,7 @@ rm -rf "$work/seeds"
 mkdir -p "$work/corpus" "$work/artifacts"
 "$dir/MakeFuzzSeeds" "$work/seeds"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # New inputs go to corpus/ only; the seeds are read and stay as written.
 exec "$dir/PlayPathFuzzer" "$work/corpus" "$work/seeds" \
