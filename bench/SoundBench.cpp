@@ -123,12 +123,13 @@ std::size_t ResidentKilobytes()
 class Listener
 {
 public:
+    using Event = plat::PulseAudioOutput::Event;
+
     Listener() : output_(std::make_shared<plat::PulseAudioOutput>())
     {
-        output_->SetEventHook([this](plat::PulseAudioOutput::Event event) {
+        output_->SetEventHook([this](Event event) {
             std::lock_guard lock(mutex_);
-            last_ = event;
-            ++count_;
+            ++counts_[static_cast<int>(event)];
             changed_.notify_all();
         });
         plat::SoundOutput::Install(output_);
@@ -139,26 +140,40 @@ public:
         plat::SoundOutput::Install(nullptr);
     }
 
-    // Waits for the next report after `seen` reports; false on time-out.
-    bool WaitFor(plat::PulseAudioOutput::Event event, std::chrono::milliseconds limit = 2s)
+    int Count(Event event)
+    {
+        std::lock_guard lock(mutex_);
+        return counts_[static_cast<int>(event)];
+    }
+
+    // Waits until `event` has been reported more than `seen` times; false on time-out.
+    bool WaitBeyond(Event event, int seen, std::chrono::milliseconds limit = 2s)
     {
         std::unique_lock lock(mutex_);
-        const auto deadline = Clock::now() + limit;
-        while (true) {
-            const int seen = count_;
-            if (!changed_.wait_until(lock, deadline, [&] { return count_ != seen; }))
-                return false;
-            if (last_ == event)
-                return true;
-        }
+        return changed_.wait_for(lock, limit, [&] { return counts_[static_cast<int>(event)] > seen; });
+    }
+
+    // Plays `file` and waits until the server starts it.
+    bool PlayAndWaitForStart(const std::string& file)
+    {
+        const int seen = Count(Event::Started);
+        plat::PlaySoundA(file.c_str(), nullptr, Play);
+        return WaitBeyond(Event::Started, seen);
+    }
+
+    // Stops and waits until the sound's stream is gone (at once when nothing plays).
+    void StopAndWaitForEnd()
+    {
+        const int seen = Count(Event::Ended);
+        plat::PlaySoundA(nullptr, nullptr, Stop);
+        WaitBeyond(Event::Ended, seen, 500ms);
     }
 
 private:
     std::shared_ptr<plat::PulseAudioOutput> output_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    plat::PulseAudioOutput::Event last_{};
-    int count_ = 0;
+    int counts_[8] = {};
 };
 
 void PlayRequest(benchmark::State& state)
@@ -188,21 +203,18 @@ void FirstFrame(benchmark::State& state)
     std::vector<double> times;
     for (auto _ : state) {
         if (cut) {
-            plat::PlaySoundA(TheFiles().big.c_str(), nullptr, Play);
-            listener.WaitFor(plat::PulseAudioOutput::Event::Started);
+            listener.PlayAndWaitForStart(TheFiles().big);
             std::this_thread::sleep_for(50ms);
         }
         const auto start = Clock::now();
-        plat::PlaySoundA(file.c_str(), nullptr, Play);
-        if (!listener.WaitFor(plat::PulseAudioOutput::Event::Started)) {
+        if (!listener.PlayAndWaitForStart(file)) {
             state.SkipWithError("the sound never started");
             return;
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(elapsed);
         times.push_back(elapsed * 1000);
-        plat::PlaySoundA(nullptr, nullptr, Stop);
-        listener.WaitFor(plat::PulseAudioOutput::Event::Ended);
+        listener.StopAndWaitForEnd();
     }
     state.counters["median_ms"] = Median(times);
 }
@@ -242,11 +254,9 @@ void PlayingMemory(benchmark::State& state)
     }
     Listener listener;
     MeasureMemory(state, [&] {
-        plat::PlaySoundA(TheFiles().big.c_str(), nullptr, Play);
-        listener.WaitFor(plat::PulseAudioOutput::Event::Started);
+        listener.PlayAndWaitForStart(TheFiles().big);
         std::this_thread::sleep_for(5s);
-        plat::PlaySoundA(nullptr, nullptr, Stop);
-        listener.WaitFor(plat::PulseAudioOutput::Event::Ended);
+        listener.StopAndWaitForEnd();
     });
 }
 BENCHMARK(PlayingMemory)->Iterations(1)->Unit(benchmark::kSecond);

@@ -394,7 +394,11 @@ void PulseAudioOutput::Engine::Fill(std::size_t bytes)
         if (pa_stream_begin_write(p.stream, &data, &size) < 0 || !data)
             return;
         const std::size_t frames = std::min(size, bytes) / p.frameBytes;
-        const std::size_t got = frames ? p.sound->Read(static_cast<float*>(data), frames) : 0;
+        if (frames == 0) {
+            pa_stream_cancel_write(p.stream);
+            return;
+        }
+        const std::size_t got = p.sound->Read(static_cast<float*>(data), frames);
         if (got == 0) {
             pa_stream_cancel_write(p.stream);
             FinishWithSilence();

@@ -79,16 +79,16 @@ double Recording::Rms(std::size_t from, std::size_t to) const
     return std::sqrt(sum / double((to - from) * channels));
 }
 
-float Recording::LargestStep() const
+float Recording::LargestStepIntoSilence() const
 {
+    const std::size_t silence = static_cast<std::size_t>(sampleRate) / 1000;
     float largest = 0;
-    for (std::size_t frame = 1; frame < Frames(); ++frame) {
-        const auto previous = samples.begin() + static_cast<std::ptrdiff_t>((frame - 1) * channels);
-        if (std::all_of(previous, previous + channels, [](float s) { return s == 0.0f; }))
-            continue;
-        for (int c = 0; c < channels; ++c) {
-            const std::size_t i = frame * channels + c;
-            largest = std::max(largest, std::abs(samples[i] - samples[i - channels]));
+    std::size_t zeros = 0; // exactly silent frames in a row, ending at the current frame
+    for (std::size_t frame = Frames(); frame-- > 1;) {
+        zeros = Audible(frame, 0.0f) ? 0 : zeros + 1;
+        if (zeros >= silence && Audible(frame - 1, 0.0f)) {
+            for (int c = 0; c < channels; ++c)
+                largest = std::max(largest, std::abs(samples[(frame - 1) * channels + c]));
         }
     }
     return largest;
@@ -189,8 +189,7 @@ bool PulseServer::Start()
 {
     server_.start("pulseaudio",
                   {"--daemonize=no", "--exit-idle-time=-1", "-n", "--enable-memfd=no", "--use-pid-file=no",
-                   "--realtime=yes", "--high-priority=yes", "--load=module-null-sink",
-                   "--load=module-native-protocol-unix auth-anonymous=1"});
+                   "--load=module-null-sink", "--load=module-native-protocol-unix auth-anonymous=1"});
     if (!server_.waitForStarted(5000))
         return false;
     const auto deadline = Clock::now() + std::chrono::seconds(10);

@@ -25,12 +25,13 @@ struct Recording {
     // Frames [from, to) of the first channel; `to` is clipped to the recording.
     double DominantFrequency(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
     double Rms(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
-    // The largest jump between neighbouring samples of a channel: a click shows as a big one.
-    // Onsets (sound after a silent frame) do not count: the monitor misses the first milliseconds
-    // of a stream, because the sink rewinds to mix a new stream in early after the monitor has
-    // already sent those frames, so a stream's start jumps out of silence in the recording while
-    // it does not on a device.
-    float LargestStep() const;
+    // The largest jump from sound into silence (at least a millisecond of exact zeros): where a
+    // sound ends, a click shows as a big jump, a clean end as a small one. Jumps inside a sound are
+    // not judged: a recorder starved on a busy machine drops frames and jumps there too, and the
+    // monitor misses the first milliseconds of a stream (the sink rewinds to mix a new stream in
+    // after the monitor has sent those frames), so a start jumps out of silence in the recording
+    // while it does not on a device.
+    float LargestStepIntoSilence() const;
     // Frames whose level is above `threshold` on some channel.
     std::size_t AudibleFrames(float threshold = 1e-3f) const;
     // The first and one past the last of those frames (0 and 0 when there are none).

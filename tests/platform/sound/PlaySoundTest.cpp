@@ -38,6 +38,8 @@ protected:
     {
         plat::SoundOutput::Install(nullptr);
         fs::current_path(savedCwd_);
+        // Byte-exactly: Qt cannot name a file whose name is not valid UTF-8.
+        fs::remove_all(Dir());
     }
 
     fs::path Dir() const { return dir_.path().toStdString(); }
@@ -222,10 +224,8 @@ TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
         const char* name;
         int rate;
     } const cases[] = {
-        {"one/sub", "tone.wav", 8000},
-        {"two/sub", "tone.wav", 16000},
-        {"one", "sub\\tone.wav", 8000},
-        {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
+        {"one/sub", "tone.wav", 8000},  {"two/sub", "tone.wav", 16000},
+        {"one", "sub\\tone.wav", 8000}, {"two", ".\\sub\\..\\sub\\tone.wav", 16000},
         {"two", "caf\xE9.wav", 11025},
     };
     for (const auto& c : cases) {

@@ -29,9 +29,10 @@ namespace
 
 constexpr std::uint32_t Play = 0x22003;
 constexpr std::uint32_t Stop = 0x40;
-// A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz);
-// a sound cut off without a fade jumps by up to its full amplitude.
-constexpr float ClickStep = 0.15f;
+// A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz),
+// and the tones end on a whole cycle; a sound cut off without a fade jumps by up to its full
+// amplitude, more than this nine times in ten.
+constexpr float ClickStep = 0.08f;
 
 // What the output reported, in order, with the time of each report.
 class EventLog
@@ -131,7 +132,7 @@ protected:
     void ExpectNoClick(const Recording& heard)
     {
         if (Calm("click check")) {
-            EXPECT_LT(heard.LargestStep(), ClickStep);
+            EXPECT_LT(heard.LargestStepIntoSilence(), ClickStep);
         }
     }
 };
@@ -304,6 +305,39 @@ TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingO
     std::this_thread::sleep_for(150ms);
     EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 660, 3);
     ::close(mute);
+}
+
+// Holding an arrow key down through a list: a request every few milliseconds, each cutting off the
+// one before, most of them before their stream is even ready. Every sound that started ends before
+// the next starts, and the last one plays whole.
+TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlaysWhole)
+{
+    const std::string low = Tone(440, 1.0);
+    const std::string high = Tone(880, 0.4);
+    ASSERT_TRUE(server_.StartRecording());
+    for (int i = 0; i < 30; ++i) {
+        PlaySoundA((i % 2 ? high : low).c_str(), nullptr, Play);
+        std::this_thread::sleep_for(std::chrono::milliseconds(i % 3 == 0 ? 1 : 15));
+    }
+    PlaySoundA(high.c_str(), nullptr, Play);
+    std::this_thread::sleep_for(1s);
+    const Recording heard = server_.StopRecording();
+
+    // One stream at a time: an Ended closes the stream before it, whether it started or not.
+    bool started = false;
+    for (Event e : log_.Events()) {
+        if (e == Event::Started) {
+            EXPECT_FALSE(started) << "two sounds at once";
+            started = true;
+        } else if (e == Event::Ended) {
+            started = false;
+        }
+    }
+    EXPECT_FALSE(started);
+    const std::size_t end = heard.EndOfAudibleFrames();
+    ASSERT_GT(end, 13230u);
+    EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
+    ExpectNoClick(heard);
 }
 
 // No server when the program makes its first request: the request returns at once and is dropped,
