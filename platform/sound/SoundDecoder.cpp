@@ -102,7 +102,8 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(const std::string& posixPath)
     SNDFILE* sndfile = sf_open_virtual(&io, SFM_READ, &info, file.get());
     if (!sndfile)
         return nullptr;
-    if (!IsWaveFamily(info.format) || info.channels <= 0 || info.samplerate <= 0 || info.frames <= 0) {
+    if (!IsWaveFamily(info.format) || info.channels <= 0 || info.channels > MaxChannels ||
+        info.samplerate <= 0 || info.samplerate > MaxSampleRate || info.frames <= 0) {
         sf_close(sndfile);
         return nullptr;
     }

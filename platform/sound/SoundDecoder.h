@@ -20,9 +20,14 @@ class SoundDecoder
 public:
     // Length of the fade that ends a sound early, so that cutting it off does not click.
     static constexpr int FadeOutMilliseconds = 5;
+    // The most a sound server plays. A header that declares more is damaged or beyond any output,
+    // and the buffers an output sizes from these figures must stay small.
+    static constexpr int MaxChannels = 32;
+    static constexpr int MaxSampleRate = 384000;
 
-    // nullptr when the file cannot be found or opened, is not a regular file, or is not a wave
-    // file (RIFF WAVE, WAVE_FORMAT_EXTENSIBLE, RF64 or Wave64) with an encoding that can be decoded.
+    // nullptr when the file cannot be found or opened, is not a regular file, is not a wave file
+    // (RIFF WAVE, WAVE_FORMAT_EXTENSIBLE, RF64 or Wave64) with an encoding that can be decoded, or
+    // declares more channels or a higher rate than the maxima above.
     static std::unique_ptr<SoundDecoder> Open(const std::string& posixPath);
 
     ~SoundDecoder();

@@ -340,4 +340,26 @@ TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlay
     ExpectNoClick(heard);
 }
 
+// No server when the program makes its first request: the request returns at once and is dropped,
+// nothing is reported, and once a server is there the next request is heard.
+TEST_F(PulseAudioOutputTest, NoServerAtTheFirstRequestNeitherHangsNorSilencesLaterSounds)
+{
+    const std::string tone = Tone(660, 0.4);
+    server_.Kill();
+
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(tone.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    ASSERT_TRUE(log_.WaitFor(Event::Dropped, 1));
+    EXPECT_TRUE(PlaySoundA(nullptr, nullptr, Stop));
+
+    ASSERT_TRUE(server_.Start()) << server_.Log();
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(tone.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 660, 3);
+}
+
 } // namespace

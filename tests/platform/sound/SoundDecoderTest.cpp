@@ -46,3 +46,33 @@ TEST(SoundDecoderTest, FadeOutFallsSmoothlyToSilenceWithinFiveMilliseconds)
 }
 
 } // namespace
+
+// A header may declare any rate and up to 1024 channels, and an output sizes its buffers from what
+// the decoder reports (the fade of a cut-off is 5 ms of every channel: 43 MB per channel at a
+// declared 2^31 - 1 Hz). What no sound server plays is refused at once and gives silence.
+TEST(SoundDecoderTest, AnAbsurdRateOrChannelCountGivesSilenceInsteadOfHugeBuffers)
+{
+    QTemporaryDir dir;
+    const struct Case {
+        int rate;
+        int channels;
+        bool plays;
+    } cases[] = {
+        {384000, 32, true}, {384001, 1, false},   {0x7fffffff, 1, false},
+        {44100, 33, false}, {44100, 1024, false}, {1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels");
+        const std::string path = dir.filePath(QString("%1-%2.wav").arg(c.rate).arg(c.channels)).toStdString();
+        ASSERT_TRUE(tonefiles::Write(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, c.rate, c.channels,
+                                     std::vector<float>(4 * static_cast<std::size_t>(c.channels), 0.25f)));
+
+        auto decoder = plat::SoundDecoder::Open(path);
+
+        EXPECT_EQ(decoder != nullptr, c.plays);
+        if (decoder) {
+            EXPECT_EQ(decoder->SampleRate(), c.rate);
+            EXPECT_EQ(decoder->Channels(), c.channels);
+        }
+    }
+}

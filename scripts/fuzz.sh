@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Fuzzes the play path for a number of seconds (default 60): builds the fuzz target with clang in
+# build-fuzz/, writes the seed corpus, and runs libFuzzer over it. Exits non-zero on a crash, a leak,
+# an input that takes over 10 s (a hang) or over 512 MB (unbounded memory); the input that did it is
+# kept in build-fuzz/fuzz/artifacts/. The corpus the run grows stays in build-fuzz/fuzz/corpus/.
+#
+# Usage: scripts/fuzz.sh [seconds] [extra libFuzzer options...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+
+dir=build-fuzz
+work=$dir/fuzz
+CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTONKARO_FUZZ=ON -DTONKARO_TESTS=OFF -DTONKARO_BENCHMARKS=OFF >/dev/null
+cmake --build "$dir" --target PlayPathFuzzer MakeFuzzSeeds
+
+rm -rf "$work/seeds"
+mkdir -p "$work/corpus" "$work/artifacts"
+"$dir/MakeFuzzSeeds" "$work/seeds"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1:quarantine_size_mb=64}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+# New inputs go to corpus/ only; the seeds are read and stay as written.
+exec "$dir/PlayPathFuzzer" "$work/corpus" "$work/seeds" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=512 -malloc_limit_mb=512 -max_len=16384 \
+    -dict=fuzz/wave.dict -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$@"
