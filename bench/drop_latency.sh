@@ -1,0 +1,98 @@
+#!/bin/bash
+# Drop-to-sound figure: the time from the release of a real drag (DragSource, driven with xdotool,
+# onto the program under Xvfb) to the first frame of the dropped file that reaches a private
+# PulseAudio server's null sink, as seen on its monitor. For comparison, the same figure for
+# paplay started from the shell (start to first frame).
+#
+# The monitor carries a frame once the sink has mixed it, so each figure includes the sink's
+# mixing delay (a few milliseconds with a low-latency client attached): an upper bound on the
+# time to the first frame the server accepted.
+#
+# Usage: bench/drop_latency.sh BUILD_DIR [RUNS]   (RUNS defaults to 20)
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-20}
+export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
+source "$here/../tests/e2e/lib/xvfb.sh"
+source "$here/../tests/e2e/lib/pulse.sh"
+source "$here/../tests/e2e/lib/tonkaro.sh"
+source "$here/../tests/e2e/lib/drag.sh"
+
+xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
+for tool in "$TONKARO_BIN" "$TONKARO_TOOLS/DragSource" "$TONKARO_TOOLS/FirstSound"; do
+    [ -x "$tool" ] || fail "$tool not built"
+done
+
+W=$(mktemp -d)
+cleanup() {
+    [ -n "${watch:-}" ] && kill "$watch" 2>/dev/null
+    drag_source_stop
+    tonkaro_stop
+    pulse_stop
+    xvfb_stop
+    rm -rf "$W"
+}
+trap cleanup EXIT
+
+sox -n -r 44100 -c 2 -b 16 "$W/tone.wav" synth 0.3 sine 660
+xvfb_start || fail "Xvfb did not start"
+pulse_start || fail "PulseAudio did not start"
+TONKARO_LOG=$W/program.log
+tonkaro_start
+WID=$(tonkaro_main_window) || fail "the main window did not open"
+drag_source_start "$W/tone.wav" || fail "the drag source did not show"
+
+# Starts watching the monitor for the first audible frame; its time goes to $W/first.
+watch_monitor() {
+    rm -f "$W/first"
+    (parec --latency-msec=5 -d null.monitor --raw --format=float32le --rate=44100 --channels=1 2>/dev/null |
+        "$TONKARO_TOOLS/FirstSound" >"$W/first") &
+    watch=$!
+    _pulse_wait_source_outputs 2 || fail "the monitor watch did not attach"
+}
+
+# Waits for the first frame, ends the watch, and prints the delay in ms after START.
+delay_after() { # start-ms
+    local i
+    for i in $(seq 250); do
+        [ -s "$W/first" ] && break
+        sleep 0.02
+    done
+    [ -s "$W/first" ] || return 1
+    pkill -P "$watch" 2>/dev/null
+    kill "$watch" 2>/dev/null
+    wait "$watch" 2>/dev/null
+    watch=
+    sleep 0.4 # let the tone end, so that the next watch starts in silence
+    awk -v start="$1" '{ printf "%.1f\n", $1 - start }' "$W/first"
+}
+
+summary() { # label file
+    sort -n "$2" | awk -v label="$1" '
+        { v[NR] = $1 }
+        END { printf "%-28s runs %d  min %.1f  median %.1f  max %.1f ms\n", label, NR, v[1],
+                      (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[NR] }'
+}
+
+: >"$W/drop.txt"
+for run in $(seq "$runs"); do
+    watch_monitor
+    release=$(drag_to "$WID" 312 166) || fail "run $run: the drag did not end"
+    delay_after "$release" >>"$W/drop.txt" || fail "run $run: nothing was heard after the drop"
+done
+
+: >"$W/paplay.txt"
+for run in $(seq "$runs"); do
+    watch_monitor
+    start=$(date +%s%3N)
+    paplay "$W/tone.wav" &
+    player=$!
+    delay_after "$start" >>"$W/paplay.txt" || fail "run $run: nothing was heard from paplay"
+    wait "$player"
+done
+
+summary "drop release -> first frame" "$W/drop.txt"
+summary "paplay start -> first frame" "$W/paplay.txt"

@@ -1,0 +1,55 @@
+# Real drags between two X clients, for end-to-end scripts. Source lib/xvfb.sh first; needs
+# TONKARO_TOOLS (the folder of the DragSource tool).
+#   drag_source_start FILE...   show a DragSource window carrying these files (DRAG_SOURCE_PID);
+#                               returns when it is on screen
+#   drag_source_stop            close it
+#   drag_to ID X Y              drag from the DragSource window to (X, Y) inside window ID and
+#                               release there; prints the time of the release (ms since the epoch)
+#                               and returns when the source has seen the drag end
+#   drag_source_result          "dropped" or "cancelled": how the last drag ended
+# The pointer moves in small steps with pauses, as a hand would: a release that follows the last
+# move at once ends the drag without a drop.
+
+drag_source_start() { # file...
+    DRAG_SOURCE_OUT=$(mktemp)
+    "$TONKARO_TOOLS/DragSource" --at 700,400 "$@" >"$DRAG_SOURCE_OUT" 2>/dev/null &
+    DRAG_SOURCE_PID=$!
+    DRAG_SOURCE_WID=$(x_wait_window DragSource 160x80 20)
+}
+
+drag_source_stop() {
+    [ -n "${DRAG_SOURCE_PID:-}" ] || return 0
+    kill "$DRAG_SOURCE_PID" 2>/dev/null
+    wait "$DRAG_SOURCE_PID" 2>/dev/null
+    rm -f "$DRAG_SOURCE_OUT"
+    DRAG_SOURCE_PID=
+    return 0
+}
+
+drag_to() { # id x y
+    local sx sy tx ty ox oy i
+    read -r sx sy <<<"$(x_window_origin "$DRAG_SOURCE_WID")"
+    sx=$((sx + 80)) sy=$((sy + 40))
+    read -r ox oy <<<"$(x_window_origin "$1")"
+    tx=$((ox + $2)) ty=$((oy + $3))
+    local lines
+    lines=$(wc -l <"$DRAG_SOURCE_OUT")
+    xdotool mousemove "$sx" "$sy" mousedown 1
+    sleep 0.1
+    for i in 1 2 3 4 5 6 7 8; do
+        xdotool mousemove $((sx + (tx - sx) * i / 8)) $((sy + (ty - sy) * i / 8))
+        sleep 0.05
+    done
+    sleep 0.1
+    date +%s%3N
+    xdotool mouseup 1
+    for i in $(seq 500); do
+        [ "$(wc -l <"$DRAG_SOURCE_OUT")" -gt "$lines" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+drag_source_result() {
+    tail -n1 "$DRAG_SOURCE_OUT" | cut -d' ' -f1
+}

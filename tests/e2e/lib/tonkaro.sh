@@ -1,0 +1,105 @@
+# Watching the program from outside, for end-to-end scripts. Source lib/xvfb.sh and lib/pulse.sh
+# first; needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of the test tools).
+#   tonkaro_start [ARG...]      start the program in the background (TONKARO_PID); its standard
+#                               streams go to $TONKARO_LOG
+#   tonkaro_stop                end it and wait for it
+#   tonkaro_main_window         wait for the main window; prints its id
+#   tonkaro_error_box [SECONDS] wait for the error box (the other top-level window titled
+#                               "Tonkaro"); prints its id; fails when none shows
+#   tonkaro_dismiss_box ID      press OK (Return) in the error box and wait until it is gone
+#   tonkaro_box_says ID TEXT    the error box shows exactly TEXT (compared, picture for picture,
+#                               with the stock box the ReferenceBox tool shows for TEXT)
+#   tonkaro_folder              the folder the lists show: the program's current directory
+#   tonkaro_wait_folder DIR     wait until that is DIR
+#   tone_of FILE                the dominant frequency of a recording, or "silence"
+#   near HZ EXPECTED            HZ lies within 3 % of EXPECTED
+#   fail MESSAGE / skip MESSAGE report and exit 1 / 77
+# The main window is the one of the designed size; every other window titled "Tonkaro" is an
+# error box.
+
+TONKARO_MAIN_SIZE=441x300
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+skip() {
+    echo "SKIP: $*" >&2
+    exit 77
+}
+
+tonkaro_start() {
+    TONKARO_LOG=${TONKARO_LOG:-$(mktemp)}
+    "$TONKARO_BIN" "$@" >>"$TONKARO_LOG" 2>&1 &
+    TONKARO_PID=$!
+}
+
+tonkaro_stop() {
+    [ -n "${TONKARO_PID:-}" ] || return 0
+    kill "$TONKARO_PID" 2>/dev/null
+    wait "$TONKARO_PID" 2>/dev/null
+    TONKARO_PID=
+    return 0
+}
+
+tonkaro_main_window() {
+    x_wait_window Tonkaro "$TONKARO_MAIN_SIZE" 20
+}
+
+tonkaro_error_box() { # [seconds]
+    x_wait_window_not Tonkaro "$TONKARO_MAIN_SIZE" "${1:-20}"
+}
+
+tonkaro_dismiss_box() { # id
+    xdotool key --window "$1" Return 2>/dev/null
+    local i
+    for i in $(seq 250); do
+        x_windows_named Tonkaro | grep -qx "$1" || return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+tonkaro_box_says() { # id text
+    local dir ref id pixels
+    dir=$(mktemp -d)
+    # Each picture is taken while its box is the active window, as the look of a box depends on that.
+    sleep 0.2 # let the box finish painting
+    import -window "$1" "$dir/box.png"
+    "$TONKARO_TOOLS/ReferenceBox" "$2" >/dev/null 2>&1 &
+    ref=$!
+    id=$(x_wait_window_not ReferenceBox 0x0 20)
+    sleep 0.2
+    import -window "$id" "$dir/ref.png"
+    pixels=$(compare -metric AE "$dir/box.png" "$dir/ref.png" null: 2>&1)
+    kill "$ref" 2>/dev/null
+    wait "$ref" 2>/dev/null
+    rm -rf "$dir"
+    [ "$pixels" = 0 ]
+}
+
+tonkaro_folder() {
+    readlink "/proc/$TONKARO_PID/cwd"
+}
+
+tonkaro_wait_folder() { # dir
+    local i
+    for i in $(seq 250); do
+        [ "$(tonkaro_folder)" = "$1" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+tone_of() { # recording
+    if [ "$(pulse_audible_seconds "$1")" = 0.000 ]; then
+        echo silence
+    else
+        pulse_dominant_frequency "$1"
+    fi
+}
+
+near() { # hz expected
+    [ "$1" != silence ] && [ $(($1 * 100)) -ge $(($2 * 97)) ] && [ $(($1 * 100)) -le $(($2 * 103)) ]
+}

@@ -1,0 +1,90 @@
+# A private X server for end-to-end scripts, and ways to find and drive the program's windows on
+# it. Source it, then:
+#   xvfb_installed              Xvfb, xdotool, xdpyinfo and xwininfo are on the PATH
+#   xvfb_start                  start Xvfb on a free display (1280x800x24); exports DISPLAY
+#   xvfb_stop                   stop it
+#   x_windows_named NAME        visible windows whose title is exactly NAME, one id a line
+#   x_window_size ID            "WIDTHxHEIGHT"
+#   x_window_origin ID          "X Y", the window's top-left corner on the screen
+#   x_wait_window NAME SIZE [SECONDS]
+#                               wait until a visible window titled NAME of that size shows; prints its id
+#   x_wait_window_not NAME SIZE [SECONDS]
+#                               wait until a visible window titled NAME of another size shows
+#   x_click ID X Y              left click at (X, Y) inside window ID
+#   x_key KEY...                type keys into the window that has the focus
+# No window manager runs: windows have no frames, and focus follows what the program asks for.
+
+xvfb_installed() {
+    command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xdpyinfo >/dev/null &&
+        command -v xwininfo >/dev/null
+}
+
+xvfb_start() {
+    XVFB_DIR=$(mktemp -d) || return 1
+    # -displayfd lets the server pick a display number no other server uses.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$XVFB_DIR/display" >"$XVFB_DIR/server.log" 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 500); do
+        [ -s "$XVFB_DIR/display" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        sleep 0.02
+    done
+    export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
+    for i in $(seq 500); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+xvfb_stop() {
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+    [ -n "${XVFB_DIR:-}" ] && rm -rf "$XVFB_DIR"
+    XVFB_DIR=
+    return 0
+}
+
+x_windows_named() { # name
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+}
+
+x_window_size() { # id
+    xwininfo -id "$1" 2>/dev/null | awk '/^ *Width:/ { w = $2 } /^ *Height:/ { h = $2 } END { print w "x" h }'
+}
+
+x_window_origin() { # id
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
+}
+
+_x_wait_window() { # name size seconds want-equal
+    local i id
+    for i in $(seq $((${3:-10} * 50))); do
+        for id in $(x_windows_named "$1"); do
+            if { [ "$4" = same ] && [ "$(x_window_size "$id")" = "$2" ]; } ||
+                { [ "$4" = other ] && [ "$(x_window_size "$id")" != "$2" ]; }; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.02
+    done
+    return 1
+}
+
+x_wait_window() { # name size [seconds]
+    _x_wait_window "$1" "$2" "${3:-10}" same
+}
+
+x_wait_window_not() { # name size [seconds]
+    _x_wait_window "$1" "$2" "${3:-10}" other
+}
+
+x_click() { # id x y
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+}
+
+x_key() { # key...
+    xdotool key "$@"
+}

@@ -1,0 +1,140 @@
+#!/bin/bash
+# The program started with a file named on its command line, on a real X server and a real sound
+# server: for a full path, a path with spaces (whole and split), relative paths, folders, a
+# pattern, a missing file, a missing folder and a file that holds no sound, the script checks the
+# error box (its text, and that it comes before the main window), the folder the lists show (the
+# program's current directory) and the tone that reaches the sound server's null sink.
+#
+# Needs TONKARO_BIN and TONKARO_TOOLS (ReferenceBox). Exit 77 (skipped) when a tool is missing.
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/xvfb.sh"
+source "$here/lib/pulse.sh"
+source "$here/lib/tonkaro.sh"
+
+xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
+command -v import >/dev/null && command -v compare >/dev/null || skip "imagemagick not found"
+[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+[ -x "${TONKARO_TOOLS:-}/ReferenceBox" ] || fail "TONKARO_TOOLS has no ReferenceBox"
+
+W=$(mktemp -d)
+cleanup() {
+    tonkaro_stop
+    pulse_stop
+    xvfb_stop
+    rm -rf "$W"
+}
+trap cleanup EXIT
+
+tone() { # file hz
+    mkdir -p "$(dirname "$1")"
+    sox -n -r 44100 -c 2 -b 16 "$1" synth 0.4 sine "$2"
+}
+tone "$W/My Sounds/a.wav" 440
+tone "$W/My Sounds/b.wav" 554
+tone "$W/plain/c.wav" 660
+tone "$W/plain/d.wav" 880
+tone "$W/plain/sub/e.wav" 1100
+echo "not a sound" >"$W/plain/notes.txt"
+TONKARO_LOG=$W/program.log
+
+xvfb_start || fail "Xvfb did not start"
+pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+
+failures=0
+check() { # what condition...
+    local what=$1
+    shift
+    if ! "$@"; then
+        echo "FAIL: $what" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# Starts the program from START with ARGS and checks what happens:
+#   BOX      "-" for no error box, "*" for an error box of any text, else the box's exact text
+#   FOLDER   the folder the lists show once the window is open
+#   HZ       the tone heard, or "silence"
+open_case() { # name start box folder hz args...
+    local name=$1 start=$2 box=$3 folder=$4 hz=$5
+    shift 5
+    echo "--- $name"
+    pulse_record_start "$W/rec.wav"
+    cd "$start" && tonkaro_start "$@" && cd "$W" || fail "cannot start from $start"
+    if [ "$box" != - ]; then
+        local id
+        id=$(tonkaro_error_box) || {
+            check "$name: an error box shows" false
+            tonkaro_stop
+            pulse_record_stop
+            return
+        }
+        check "$name: the box comes before the main window" [ "$(x_windows_named Tonkaro | wc -l)" = 1 ]
+        [ "$box" = "*" ] || check "$name: the box says '$box'" tonkaro_box_says "$id" "$box"
+        check "$name: OK dismisses the box" tonkaro_dismiss_box "$id"
+    fi
+    check "$name: the main window opens" tonkaro_main_window >/dev/null
+    check "$name: the lists show $folder" tonkaro_wait_folder "$folder"
+    sleep 0.6 # the tone, 0.4 s, started before the window showed
+    check "$name: no error box" [ "$(x_windows_named Tonkaro | wc -l)" = 1 ]
+    pulse_record_stop
+    local heard
+    heard=$(tone_of "$W/rec.wav")
+    if [ "$hz" = silence ]; then
+        check "$name: silence (heard $heard)" [ "$heard" = silence ]
+    else
+        check "$name: $hz Hz (heard $heard)" near "$heard" "$hz"
+        local seconds
+        seconds=$(pulse_audible_seconds "$W/rec.wav")
+        check "$name: one tone's length (heard $seconds s)" awk "BEGIN { exit !($seconds > 0.3 && $seconds < 0.6) }"
+    fi
+    [ "$name" = "full path" ] && replay_case 880
+    tonkaro_stop
+}
+
+# With the window open, Enter in the path field plays the selection again: the file named on the
+# command line is the selected one.
+replay_case() { # hz
+    local id
+    id=$(tonkaro_main_window) || return
+    x_click "$id" 200 20
+    pulse_record_start "$W/rec.wav"
+    x_key Return
+    sleep 0.6
+    pulse_record_stop
+    local heard
+    heard=$(tone_of "$W/rec.wav")
+    check "full path: Enter replays the selected file, $1 Hz (heard $heard)" near "$heard" "$1"
+}
+
+# A relative argument is taken against the folder the lists show, not the one the program was
+# started in: first its folder part, against the root, where the lists stand after start-up; then
+# the whole argument, against the folder that first move reached, so a relative argument with a
+# folder part names a folder below that one, which is missing ("Invalid filename"), and only a bare
+# name can name a file. The lists stay where the first move put them.
+R=${W#/}
+
+#         name                   started in        box                folder           tone     arguments
+open_case "full path"            "$W"              -                  "$W/plain"       880      "$W/plain/d.wav"
+open_case "with spaces, whole"   "$W"              -                  "$W/My Sounds"   554      "$W/My Sounds/b.wav"
+open_case "with spaces, split"   "$W"              "File not found."  "$W"             silence  "$W/My" "Sounds/b.wav"
+open_case "later items ignored"  "$W"              -                  "$W/plain"       660      "$W/plain/c.wav" "$W/plain/d.wav"
+open_case "empty first item"     "$W"              -                  /                silence  "" "$W/plain/c.wav"
+open_case "relative, with folders" "$W/My Sounds"  "Invalid filename." "$W/plain"      silence  "$R/plain/c.wav"
+open_case "bare name"            "$W/plain"        "File not found."  /                silence  c.wav
+open_case "folder"               "$W"              -                  "$W/plain/sub"   silence  "$W/plain/sub"
+open_case "folder, slash"        "$W"              -                  "$W/plain"       silence  "$W/plain/"
+open_case "pattern"              "$W"              -                  "$W/plain"       silence  "$W/plain/*.wav"
+open_case "missing file"         "$W"              "File not found."  "$W/plain"       silence  "$W/plain/zzz.wav"
+open_case "missing folder"       "$W"              "*"                /                silence  "$W/gone/a.wav"
+open_case "not a sound"          "$W"              -                  "$W/plain"       silence  "$W/plain/notes.txt"
+open_case "no argument"          "$W"              -                  /                silence
+
+if [ "$failures" -ne 0 ]; then
+    echo "program output:" >&2
+    cat "$TONKARO_LOG" >&2
+    fail "$failures check(s) failed"
+fi
+echo "PASS"

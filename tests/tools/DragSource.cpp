@@ -1,0 +1,74 @@
+// A drag source for the end-to-end tests: a small window titled "DragSource" that starts a drag
+// of the local files named on its command line when the mouse is pressed on it, the way a file
+// manager does. Each drag carries the files as URLs, in the order given. After a drag it prints
+// "dropped" (or "cancelled") on stdout, with the time the drag ended, and waits for the next.
+//
+// Usage: DragSource [--at X,Y] FILE...
+#include <QApplication>
+#include <QDateTime>
+#include <QDrag>
+#include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStringList>
+#include <QTextStream>
+#include <QUrl>
+#include <cstdio>
+
+namespace
+{
+
+class DragLabel : public QLabel
+{
+public:
+    explicit DragLabel(QList<QUrl> urls) : urls_(std::move(urls))
+    {
+        setText(QStringLiteral("drag %1 file(s)").arg(urls_.size()));
+        setAlignment(Qt::AlignCenter);
+        setWindowTitle(QStringLiteral("DragSource"));
+        setFixedSize(160, 80);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        auto* data = new QMimeData;
+        data->setUrls(urls_);
+        auto* drag = new QDrag(this);
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+        QTextStream(stdout) << (action == Qt::IgnoreAction ? "cancelled " : "dropped ")
+                            << QDateTime::currentMSecsSinceEpoch() << Qt::endl;
+    }
+
+private:
+    QList<QUrl> urls_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QPoint at(0, 0);
+    if (args.size() >= 2 && args.first() == QStringLiteral("--at")) {
+        const QStringList xy = args.at(1).split(',');
+        if (xy.size() == 2)
+            at = QPoint(xy.at(0).toInt(), xy.at(1).toInt());
+        args = args.mid(2);
+    }
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: DragSource [--at X,Y] FILE...\n");
+        return 2;
+    }
+    QList<QUrl> urls;
+    for (const QString& file : args)
+        urls.append(QUrl::fromLocalFile(file));
+    DragLabel label(urls);
+    label.move(at);
+    label.show();
+    return app.exec();
+}
