@@ -22,23 +22,32 @@ export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$X11_TMP
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# One launch: prints "<milliseconds to visible> <peak RSS in KiB>".
+# One launch: prints "<milliseconds to visible> <peak RSS in KiB>". A launch that could not
+# connect to the X server (which happens now and then on a busy machine) is tried again.
 measure() {
-    local binary=$1 title=$2 start shown pid wid peak
+    local attempt
+    for ((attempt = 0; attempt < 3; attempt++)); do
+        launch "$@" && return 0
+        grep -q "could not connect to display" "$X11_TMP/stderr" || break
+    done
+    echo "$2 did not show its window:" >&2
+    cat "$X11_TMP/stderr" >&2
+    exit 1
+}
+
+launch() {
+    local binary=$1 title=$2 start shown pid wid peak deadline
     start=$(now_ms)
     "$binary" >/dev/null 2>"$X11_TMP/stderr" &
     pid=$!
-    local deadline=$((start + 20000))
+    deadline=$((start + 20000))
     until wid=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1) && [[ -n $wid ]]; do
         if (($(now_ms) > deadline)) || ! kill -0 "$pid" 2>/dev/null; then
-            echo "$title did not show its window:" >&2
-            cat "$X11_TMP/stderr" >&2
-            kill -0 "${X11_PIDS[0]}" 2>/dev/null || echo "(the X server has gone)" >&2
-            tail -5 "$X11_TMP/xvfb.log" >&2
             kill "$pid" 2>/dev/null
-            exit 1
+            wait "$pid" 2>/dev/null
+            return 1
         fi
-        sleep 0.002
+        sleep 0.01
     done
     shown=$(now_ms)
     sleep 0.3 # let the first paint settle before reading the peak
