@@ -1,7 +1,8 @@
 # A private X server for end-to-end scripts, and ways to find and drive the program's windows on
 # it. Source it, then:
 #   xvfb_installed              Xvfb, xdotool, xdpyinfo and xwininfo are on the PATH
-#   xvfb_start                  start Xvfb on a free display (1280x800x24); exports DISPLAY
+#   xvfb_start                  start Xvfb on a free display (1280x800x24); exports DISPLAY;
+#                               its log is $XVFB_DIR/server.log
 #   xvfb_stop                   stop it
 #   x_windows_named NAME        visible windows whose title is exactly NAME, one id a line
 #   x_window_size ID            "WIDTHxHEIGHT"
@@ -21,20 +22,26 @@ xvfb_installed() {
 
 xvfb_start() {
     XVFB_DIR=$(mktemp -d) || return 1
-    # -displayfd lets the server pick a display number no other server uses.
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$XVFB_DIR/display" >"$XVFB_DIR/server.log" 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 500); do
-        [ -s "$XVFB_DIR/display" ] && break
-        kill -0 "$XVFB_PID" 2>/dev/null || return 1
-        sleep 0.02
+    # A random display well above the ones people and other test runs usually take; one whose
+    # lock is held, or whose server gives up, is skipped for another.
+    local attempt n i
+    for attempt in $(seq 20); do
+        n=$((100 + RANDOM % 800))
+        [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$XVFB_DIR/server.log" 2>&1 &
+        XVFB_PID=$!
+        for i in $(seq 1000); do
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+                export DISPLAY=":$n"
+                return 0
+            fi
+            sleep 0.02
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
     done
-    export DISPLAY=":$(head -n1 "$XVFB_DIR/display")"
-    for i in $(seq 500); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
+    XVFB_PID=
     return 1
 }
 
@@ -58,9 +65,16 @@ x_window_origin() { # id
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
 }
 
+# Milliseconds on the wall clock; waits run against a deadline, since on a loaded machine one
+# round of polling can take far longer than its pause.
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
+
 _x_wait_window() { # name size seconds want-equal
-    local i id
-    for i in $(seq $((${3:-10} * 50))); do
+    local id end=$(($(now_ms) + ${3:-10} * 1000))
+    while [ "$(now_ms)" -lt "$end" ]; do
         for id in $(x_windows_named "$1"); do
             if { [ "$4" = same ] && [ "$(x_window_size "$id")" = "$2" ]; } ||
                 { [ "$4" = other ] && [ "$(x_window_size "$id")" != "$2" ]; }; then
