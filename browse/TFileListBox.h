@@ -18,6 +18,8 @@ class TDirectoryListBox;
 //   from the last one recorded, records it and raises OnChange (the change step). Selections made
 //   by the program never raise OnClick.
 // - Taking the focus or Space selects nothing; Down with nothing selected selects the first entry.
+// - Folders and file names compare with case on a volume that tells names apart by case, and
+//   ignoring case in the user's locale elsewhere.
 class TFileListBox : public plat::TCustomListBox
 {
 public:
