@@ -202,20 +202,8 @@ bool TFileListBox::WidgetEvent(QObject* watched, QEvent* event)
             return true;
         // Control with a click would take the selection off the entry; here a click always selects.
         mouse.setModifiers(mouse.modifiers() & ~Qt::ControlModifier);
-        if (event->type() == QEvent::MouseButtonDblClick)
-            SecondPress(mouse);
     }
     return TCustomListBox::WidgetEvent(watched, event);
-}
-
-// Qt hands a widget the second press of a double click as the double click alone. That press is a
-// click all the same (a file clicked twice is heard twice, and a second press on another entry
-// selects it), so it is replayed as a press before the double click is handled.
-void TFileListBox::SecondPress(const QMouseEvent& doubleClick)
-{
-    QMouseEvent press(QEvent::MouseButtonPress, doubleClick.position(), doubleClick.globalPosition(),
-                      doubleClick.button(), doubleClick.buttons(), doubleClick.modifiers());
-    QCoreApplication::sendEvent(View()->viewport(), &press);
 }
 
 // A refill asked for before the list is there is done when it comes into being.

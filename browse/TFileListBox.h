@@ -64,7 +64,6 @@ protected:
     void FontChanged() override;
 
 private:
-    void SecondPress(const QMouseEvent& doubleClick);
     void Refill();
     void ReadFileNames();
     void Change();

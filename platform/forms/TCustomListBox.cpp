@@ -45,10 +45,12 @@ protected:
             owner_.UserMayHaveSelected(before);
     }
 
-    // Qt delivers the second press of a double click as a press (a click like the first) and
-    // then this event.
+    // Qt hands a widget the second press of a double click as this event alone. That press is a
+    // click all the same (an entry clicked twice is clicked twice, a second press on another entry
+    // selects it), so it is handled as a press before the double click is.
     void mouseDoubleClickEvent(QMouseEvent* event) override
     {
+        mousePressEvent(event);
         if (PressesAnEntry(*event))
             Application->ProcessMessage([this] { owner_.DblClick(); });
     }

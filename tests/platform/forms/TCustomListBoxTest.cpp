@@ -122,11 +122,10 @@ TEST_F(ListTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
     ShowForm();
     int doubleClicks = 0;
     list->OnDblClick = TNotifyEvent([&](TObject*) { ++doubleClicks; });
-    // As the window system delivers it: press, release, press, double click, release.
-    // (QTest's double click is the double-click event alone.)
+    // As a widget gets it from the window system: press, release, double click (in place of the
+    // second press), release.
     QWidget* viewport = list->View()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, RowCentre(2));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(2));
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, RowCentre(2));
     EXPECT_EQ(clicks, (std::vector<int>{2, 2}));
     EXPECT_EQ(doubleClicks, 1);
