@@ -33,10 +33,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tone() { # file hz
-    mkdir -p "$(dirname "$1")"
-    sox -n -r 44100 -c 2 -b 16 "$1" synth 0.4 sine "$2"
-}
 tone "$W/My Sounds/a.wav" 440
 tone "$W/My Sounds/b.wav" 554
 tone "$W/plain/c.wav" 660
@@ -47,15 +43,6 @@ TONKARO_LOG=$W/program.log
 xvfb_start || fail "Xvfb did not start"
 pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
-failures=0
-check() { # what condition...
-    local what=$1
-    shift
-    if ! "$@"; then
-        echo "FAIL: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
 
 tonkaro_start
 WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
@@ -113,9 +100,4 @@ drop_case "a file gone"        files    "File not found."  "$W/plain"       sile
 drop_case "after the error"    path     -                  "$W/My Sounds"   440      "$W/My Sounds/a.wav"
 drop_case "not a sound"        files    -                  "$W/plain"       silence  "$W/plain/notes.txt"
 
-if [ "$failures" -ne 0 ]; then
-    echo "program output:" >&2
-    cat "$TONKARO_LOG" >&2
-    fail "$failures check(s) failed"
-fi
-echo "PASS"
+checks_done

@@ -28,10 +28,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-tone() { # file hz
-    mkdir -p "$(dirname "$1")"
-    sox -n -r 44100 -c 2 -b 16 "$1" synth 0.4 sine "$2"
-}
 tone "$W/My Sounds/a.wav" 440
 tone "$W/My Sounds/b.wav" 554
 tone "$W/plain/c.wav" 660
@@ -43,15 +39,6 @@ TONKARO_LOG=$W/program.log
 xvfb_start || fail "Xvfb did not start"
 pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
-failures=0
-check() { # what condition...
-    local what=$1
-    shift
-    if ! "$@"; then
-        echo "FAIL: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
 
 # Starts the program from START with ARGS and checks what happens:
 #   BOX      "-" for no error box, "*" for an error box of any text, else the box's exact text
@@ -132,9 +119,4 @@ open_case "missing folder"       "$W"              "*"                /         
 open_case "not a sound"          "$W"              -                  "$W/plain"       silence  "$W/plain/notes.txt"
 open_case "no argument"          "$W"              -                  /                silence
 
-if [ "$failures" -ne 0 ]; then
-    echo "program output:" >&2
-    cat "$TONKARO_LOG" >&2
-    fail "$failures check(s) failed"
-fi
-echo "PASS"
+checks_done

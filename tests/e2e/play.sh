@@ -27,24 +27,14 @@ trap cleanup EXIT
 
 # The list is sorted, so the rows are a, b, c, d.
 declare -A HZ=([a]=440 [b]=554 [c]=660 [d]=880)
-mkdir -p "$W/tones"
 for name in a b c d; do
-    sox -n -r 44100 -c 2 -b 16 "$W/tones/$name.wav" synth 0.4 sine "${HZ[$name]}"
+    tone "$W/tones/$name.wav" "${HZ[$name]}"
 done
 TONKARO_LOG=$W/program.log
 
 xvfb_start || fail "Xvfb did not start"
 pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
-failures=0
-check() { # what condition...
-    local what=$1
-    shift
-    if ! "$@"; then
-        echo "FAIL: $what" >&2
-        failures=$((failures + 1))
-    fi
-}
 
 tonkaro_start "$W/tones"
 WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
@@ -104,9 +94,4 @@ play_case "space in the path field"     "${HZ[c]}"      0.3 0.5     keys space
 play_case "escape in the path field"    "${HZ[c]}"      0.02 0.3    keys_apart 0.1 Return Escape
 check "the lists stay in the folder" [ "$(tonkaro_folder)" = "$W/tones" ]
 
-if [ "$failures" -ne 0 ]; then
-    echo "program output:" >&2
-    cat "$TONKARO_LOG" >&2
-    fail "$failures check(s) failed"
-fi
-echo "PASS"
+checks_done

@@ -103,3 +103,30 @@ tone_of() { # recording
 near() { # hz expected
     [ "$1" != silence ] && [ $(($1 * 100)) -ge $(($2 * 97)) ] && [ $(($1 * 100)) -le $(($2 * 103)) ]
 }
+
+# A 0.4 s sine tone of HZ in FILE, its folder made as needed.
+tone() { # file hz
+    mkdir -p "$(dirname "$1")"
+    sox -n -r 44100 -c 2 -b 16 "$1" synth 0.4 sine "$2"
+}
+
+# Runs a condition; a false one is counted and named, and the script goes on.
+failures=0
+check() { # what condition...
+    local what=$1
+    shift
+    if ! "$@"; then
+        echo "FAIL: $what" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+# Ends the script: failed (with the program's output) when a check failed.
+checks_done() {
+    if [ "$failures" -ne 0 ]; then
+        echo "program output:" >&2
+        cat "$TONKARO_LOG" >&2
+        fail "$failures check(s) failed"
+    fi
+    echo "PASS"
+}
