@@ -26,11 +26,14 @@ struct Encoding {
     int format;
     int channels;
     int rate;
+    bool tagged = false; // with a title and an artist: a LIST INFO chunk
 };
 
 const Encoding encodings[] = {
     {"pcm_u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000},
     {"pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000},
+    {"pcm16_tagged", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, true},
+    {"rf64_tagged", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 8000, true},
     {"pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 8000},
     {"pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 8000},
     {"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 8000},
@@ -71,6 +74,10 @@ Bytes Tone(const Encoding& e, const fs::path& scratch)
     SNDFILE* file = sf_open(scratch.c_str(), SFM_WRITE, &info);
     if (!file)
         return {};
+    if (e.tagged) {
+        sf_set_string(file, SF_STR_TITLE, "Tone");
+        sf_set_string(file, SF_STR_ARTIST, "Tonkaro");
+    }
     std::vector<float> samples(static_cast<std::size_t>(ToneFrames) * e.channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<float>(
@@ -131,6 +138,8 @@ const Damage damages[] = {
     {"channel_mask_all", "fmt ", 28, 4, 0xffffffff},
     {"subformat_mpeg", "fmt ", 32, 2, 0x55},
     {"subformat_unknown", "fmt ", 32, 2, 0x1234},
+    {"list_size_huge", "LIST", 4, 4, 0xfffffff0},
+    {"list_entry_size_negative", "LIST", 16, 4, 0xfffffff8},
     {"datasize_0", "data", 4, 4, 0},
     {"datasize_huge", "data", 4, 4, 0xfffffff0},
     {"riffsize_0", "RIFF", 4, 4, 0},
