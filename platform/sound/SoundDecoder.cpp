@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <endian.h>
 #include <fcntl.h>
 #include <numbers>
 #include <sndfile.h>
@@ -96,7 +97,7 @@ std::uint32_t Read32(const unsigned char* p, bool bigEndian)
 // libsndfile (1.2) can loop for ever in a LIST or INFO chunk holding a sub-chunk of negative size,
 // and the request would never return. Nothing of those chunks is needed for playing, so their ids
 // are shown to it as "PAD ", a chunk it skips by its size. Finds the top-level ones, walking the
-// chunks of a RIFF, RIFX or RF64 wave file (in RF64 up to the data chunk, whose size is elsewhere).
+// chunks of a RIFF, RIFX or RF64 wave file (an RF64 data chunk's size is in its ds64 chunk).
 std::vector<sf_count_t> HiddenChunks(int fd)
 {
     struct stat st {
@@ -110,6 +111,7 @@ std::vector<sf_count_t> HiddenChunks(int fd)
     if (!rifx && !rf64 && std::memcmp(head, "RIFF", 4) != 0)
         return {};
     std::vector<sf_count_t> hidden;
+    std::uint64_t rf64DataSize = ~std::uint64_t{0};
     sf_count_t at = sizeof head;
     for (int chunks = 0; chunks < 1000 && at + 8 <= st.st_size; ++chunks) {
         unsigned char chunk[8];
@@ -118,9 +120,15 @@ std::vector<sf_count_t> HiddenChunks(int fd)
         const std::uint32_t size = Read32(chunk + 4, rifx);
         if (std::memcmp(chunk, "LIST", 4) == 0 || std::memcmp(chunk, "INFO", 4) == 0)
             hidden.push_back(at);
-        if (rf64 && std::memcmp(chunk, "data", 4) == 0)
+        std::uint64_t skip = size;
+        if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && size >= 16 &&
+            ::pread(fd, &rf64DataSize, sizeof rf64DataSize, at + 16) != sizeof rf64DataSize)
             break;
-        at += 8 + static_cast<sf_count_t>(size) + (size & 1);
+        if (rf64 && std::memcmp(chunk, "data", 4) == 0 && size == 0xffffffffu)
+            skip = le64toh(rf64DataSize);
+        if (skip > static_cast<std::uint64_t>(st.st_size))
+            break;
+        at += 8 + static_cast<sf_count_t>(skip + (skip & 1));
     }
     return hidden;
 }
