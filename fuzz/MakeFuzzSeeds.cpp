@@ -26,11 +26,14 @@ struct Encoding {
     int format;
     int channels;
     int rate;
+    bool tagged = false; // with a title and an artist: a LIST INFO chunk
 };
 
 const Encoding encodings[] = {
     {"pcm_u8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000},
     {"pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000},
+    {"pcm16_tagged", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, true},
+    {"rf64_tagged", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 1, 8000, true},
     {"pcm24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 8000},
     {"pcm32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 1, 8000},
     {"float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 8000},
@@ -43,9 +46,14 @@ const Encoding encodings[] = {
     {"g721", SF_FORMAT_WAV | SF_FORMAT_G721_32, 1, 8000},
     {"ext_pcm16_6ch", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 6, 8000},
     {"ext_float", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 2, 8000},
+    {"ext_pcm24_3ch", SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 3, 8000},
+    {"ima_adpcm_mono", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 44100},
+    {"ms_adpcm_mono", SF_FORMAT_WAV | SF_FORMAT_MS_ADPCM, 1, 44100},
     {"ext_ulaw", SF_FORMAT_WAVEX | SF_FORMAT_ULAW, 1, 8000},
     {"rf64_pcm16", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 2, 8000},
     {"rf64_float", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 1, 8000},
+    {"rf64_ulaw", SF_FORMAT_RF64 | SF_FORMAT_ULAW, 1, 8000},
+    {"w64_float", SF_FORMAT_W64 | SF_FORMAT_FLOAT, 2, 8000},
     {"w64_pcm24", SF_FORMAT_W64 | SF_FORMAT_PCM_24, 2, 8000},
     {"w64_ima_adpcm", SF_FORMAT_W64 | SF_FORMAT_IMA_ADPCM, 1, 8000},
     {"w64_gsm610", SF_FORMAT_W64 | SF_FORMAT_GSM610, 1, 8000},
@@ -66,6 +74,10 @@ Bytes Tone(const Encoding& e, const fs::path& scratch)
     SNDFILE* file = sf_open(scratch.c_str(), SFM_WRITE, &info);
     if (!file)
         return {};
+    if (e.tagged) {
+        sf_set_string(file, SF_STR_TITLE, "Tone");
+        sf_set_string(file, SF_STR_ARTIST, "Tonkaro");
+    }
     std::vector<float> samples(static_cast<std::size_t>(ToneFrames) * e.channels);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<float>(
@@ -100,8 +112,13 @@ struct Damage {
 };
 
 // Fields of the format chunk from its id: tag +8, channels +10, rate +12, byte rate +16,
-// block align +20, bits +22, extension size +24, then samples per block (ADPCM) +26.
+// block align +20, bits +22, extension size +24, then samples per block (ADPCM) or valid bits
+// (extensible) +26, channel mask +28 and the sub-format's tag +32 (extensible).
 const Damage damages[] = {
+    {"tag_pcm", "fmt ", 8, 2, 1},
+    {"tag_ms_adpcm", "fmt ", 8, 2, 2},
+    {"tag_extensible", "fmt ", 8, 2, 0xfffe},
+    {"tag_unknown", "fmt ", 8, 2, 0x1234},
     {"channels_0", "fmt ", 10, 2, 0},
     {"channels_1024", "fmt ", 10, 2, 1024},
     {"channels_65535", "fmt ", 10, 2, 65535},
@@ -118,6 +135,11 @@ const Damage damages[] = {
     {"extsize_huge", "fmt ", 24, 2, 0xffff},
     {"samples_per_block_0", "fmt ", 26, 2, 0},
     {"samples_per_block_65535", "fmt ", 26, 2, 65535},
+    {"channel_mask_all", "fmt ", 28, 4, 0xffffffff},
+    {"subformat_mpeg", "fmt ", 32, 2, 0x55},
+    {"subformat_unknown", "fmt ", 32, 2, 0x1234},
+    {"list_size_huge", "LIST", 4, 4, 0xfffffff0},
+    {"list_entry_size_negative", "LIST", 16, 4, 0xfffffff8},
     {"datasize_0", "data", 4, 4, 0},
     {"datasize_huge", "data", 4, 4, 0xfffffff0},
     {"riffsize_0", "RIFF", 4, 4, 0},

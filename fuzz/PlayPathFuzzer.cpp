@@ -1,5 +1,5 @@
 // Fuzz target for the play path: the input is taken as the bytes of a file named to the play
-// request. It is opened by path, decoded and streamed exactly as the sound output does it (reads in
+// request. It is opened by path, decoded and streamed the way the sound output does it (reads in
 // the chunk sizes a sound server asks for, each chunk kept in the history that a cut-off fades from,
 // then a cut-off with its fade), twice: once cut off early, once played to its end. Whatever the
 // bytes, this must end in sound or silence, never a crash, a hang or a buffer sized from a header.
@@ -21,7 +21,7 @@ namespace
 // A decoder that accepted more would have the output size its buffers from an absurd header.
 constexpr int MaxChannels = plat::SoundDecoder::MaxChannels;
 constexpr int MaxSampleRate = plat::SoundDecoder::MaxSampleRate;
-// The history the output keeps for cut-offs, and the chunk sizes it reads in.
+// The history the output keeps for cut-offs (four of its 50 ms buffers), and chunk sizes it reads in.
 constexpr int HistoryMilliseconds = 200;
 constexpr std::size_t ChunkFrames[] = {1, 441, 4096};
 

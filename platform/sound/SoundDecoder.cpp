@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <endian.h>
 #include <fcntl.h>
 #include <numbers>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace plat
 {
@@ -16,8 +21,13 @@ namespace plat
 // opened and when it is closed.
 struct SoundDecoder::File {
     int fd;
+    // Offsets of chunk ids that libsndfile is shown as padding (see HiddenChunks).
+    std::vector<sf_count_t> hidden;
 
-    explicit File(int descriptor) : fd(descriptor) {}
+    File(int descriptor, std::vector<sf_count_t> hiddenChunks)
+        : fd(descriptor), hidden(std::move(hiddenChunks))
+    {
+    }
     ~File() { ::close(fd); }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -39,6 +49,7 @@ struct SoundDecoder::File {
     static sf_count_t ReadBytes(void* ptr, sf_count_t count, void* user)
     {
         auto* bytes = static_cast<char*>(ptr);
+        const sf_count_t start = ::lseek(Of(user).fd, 0, SEEK_CUR);
         sf_count_t done = 0;
         while (done < count) {
             ssize_t got = ::read(Of(user).fd, bytes + done, static_cast<std::size_t>(count - done));
@@ -48,6 +59,10 @@ struct SoundDecoder::File {
                 break;
             done += got;
         }
+        for (sf_count_t at : Of(user).hidden)
+            for (sf_count_t i = 0; i < 4; ++i)
+                if (at + i >= start && at + i < start + done)
+                    bytes[at + i - start] = "PAD "[i];
         return done;
     }
 
@@ -70,6 +85,52 @@ bool IsWaveFamily(int format)
     default:
         return false;
     }
+}
+
+std::uint32_t Read32(const unsigned char* p, bool bigEndian)
+{
+    return bigEndian
+               ? (std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3])
+               : (std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
+}
+
+// libsndfile (1.2) can loop for ever in a LIST or INFO chunk holding a sub-chunk of negative size,
+// and the request would never return. Nothing of those chunks is needed for playing, so their ids
+// are shown to it as "PAD ", a chunk it skips by its size. Finds the top-level ones, walking the
+// chunks of a RIFF, RIFX or RF64 wave file (an RF64 data chunk's size is in its ds64 chunk).
+std::vector<sf_count_t> HiddenChunks(int fd)
+{
+    struct stat st {
+    };
+    unsigned char head[12];
+    if (::fstat(fd, &st) != 0 || ::pread(fd, head, sizeof head, 0) != sizeof head ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return {};
+    const bool rifx = std::memcmp(head, "RIFX", 4) == 0;
+    const bool rf64 = std::memcmp(head, "RF64", 4) == 0;
+    if (!rifx && !rf64 && std::memcmp(head, "RIFF", 4) != 0)
+        return {};
+    std::vector<sf_count_t> hidden;
+    std::uint64_t rf64DataSize = ~std::uint64_t{0};
+    sf_count_t at = sizeof head;
+    for (int chunks = 0; chunks < 1000 && at + 8 <= st.st_size; ++chunks) {
+        unsigned char chunk[8];
+        if (::pread(fd, chunk, sizeof chunk, at) != sizeof chunk)
+            break;
+        const std::uint32_t size = Read32(chunk + 4, rifx);
+        if (std::memcmp(chunk, "LIST", 4) == 0 || std::memcmp(chunk, "INFO", 4) == 0)
+            hidden.push_back(at);
+        std::uint64_t skip = size;
+        if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && size >= 16 &&
+            ::pread(fd, &rf64DataSize, sizeof rf64DataSize, at + 16) != sizeof rf64DataSize)
+            break;
+        if (rf64 && std::memcmp(chunk, "data", 4) == 0 && size == 0xffffffffu)
+            skip = le64toh(rf64DataSize);
+        if (skip > static_cast<std::uint64_t>(st.st_size))
+            break;
+        at += 8 + static_cast<sf_count_t>(skip + (skip & 1));
+    }
+    return hidden;
 }
 
 // O_NONBLOCK keeps open() from waiting on a FIFO without a writer or on a device; it changes
@@ -95,7 +156,7 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(const std::string& posixPath)
     int fd = OpenRegularFile(posixPath);
     if (fd < 0)
         return nullptr;
-    auto file = std::make_unique<File>(fd);
+    auto file = std::make_unique<File>(fd, HiddenChunks(fd));
 
     static SF_VIRTUAL_IO io{&File::Length, &File::Seek, &File::ReadBytes, &File::WriteBytes, &File::Tell};
     SF_INFO info{};

@@ -4,6 +4,10 @@
 #include "ToneFiles.h"
 
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace
@@ -42,6 +46,63 @@ TEST(SoundDecoderTest, FadeOutFallsSmoothlyToSilenceWithinFiveMilliseconds)
             EXPECT_LT(step, 0.5f * 2.0f / c.fadeFrames) << "no step is much bigger than a linear ramp's";
         }
         EXPECT_EQ(decoder->Read(out.data(), 10), 0u) << "after the fade the sound is over";
+    }
+}
+
+// LIST and INFO chunks whose sub-chunks declare negative sizes sent libsndfile into an endless
+// loop while opening the file, so the play request never returned and the window froze. Found by
+// fuzzing (the last case is the input it found, cut down). A wave or RF64 file with such a chunk
+// before or after its data plays; one without data gives silence; none hangs.
+TEST(SoundDecoderTest, ABrokenListChunkDoesNotHangTheOpen)
+{
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    const std::string fmt = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) +
+                            le32(16000) + std::string("\x02\x00\x10\x00", 4);
+    const std::string data = "data" + le32(200) + std::string(200, '\x10');
+    const auto riff = [&](const std::string& body) { return "RIFF" + le32(4 + body.size()) + "WAVE" + body; };
+    // RF64 keeps the data size in its ds64 chunk: 200 bytes, 100 frames.
+    const std::string ds64 =
+        "ds64" + le32(28) + le32(0) + le32(0) + le32(200) + le32(0) + le32(100) + le32(0) + le32(0);
+    const std::string rf64Data = "data" + le32(0xffffffffu) + std::string(200, '\x10');
+    const auto rf64 = [&](const std::string& body) {
+        return "RF64" + le32(0xffffffffu) + "WAVE" + ds64 + body;
+    };
+    const std::string list = "LIST" + le32(40) + "INFO" + "xyzw" + le32(0xfffffff8u) + std::string(28, '\0');
+    const std::string found("INFO\x00\x00\x00\xff\x00\x00\x00\xff\xff\xff\xff\xff\x00\x00\x00\xff\xff\xff"
+                            "\xff\xff\x00\x00\x00\xff\xff\xff\xff\xff\x00\x00\x00\xff\xff\xff\xff\xff\x00"
+                            "\x00\x00\xff\xff\xff\xff\xff\x00\x00\x00\xff\xdf\xff\xff\xff",
+                            56);
+    const struct Case {
+        const char* name;
+        std::string file;
+        bool plays;
+    } cases[] = {
+        {"before the data", riff(fmt + list + data), true},
+        {"after the data", riff(fmt + data + list), true},
+        {"RF64, before the data", rf64(fmt + list + rf64Data), true},
+        {"RF64, after the data", rf64(fmt + rf64Data + list), true},
+        {"found by fuzzing", riff(found), false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.filePath("list.wav").toStdString();
+        std::ofstream(path, std::ios::binary) << c.file;
+
+        auto opening = std::async(std::launch::async, [&] { return plat::SoundDecoder::Open(path); });
+        if (opening.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            ADD_FAILURE() << "opening the file did not return";
+            std::abort();
+        }
+        auto decoder = opening.get();
+
+        ASSERT_EQ(decoder != nullptr, c.plays);
+        if (decoder) {
+            std::vector<float> out(200);
+            EXPECT_EQ(decoder->Read(out.data(), 200), 100u);
+        }
     }
 }
 
