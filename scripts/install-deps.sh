@@ -13,6 +13,8 @@ packages=(
     # test: virtual X server and its tools, recording and measuring sound, packaging checks
     xvfb xauth xdotool x11-utils imagemagick sox python3
     desktop-file-utils appstream dpkg-dev file valgrind weston
+    # fuzzing the play path (scripts/fuzz.sh)
+    clang libclang-rt-14-dev
 )
 
 missing=()
