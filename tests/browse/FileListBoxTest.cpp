@@ -38,18 +38,6 @@ std::string selected(const TFileListBox& list)
     return list.ItemIndex() < 0 ? "" : list.Items()[list.ItemIndex()];
 }
 
-// Sets a file's modification time to midday of 1 January of a year.
-void setYear(const std::string& posixPath, int year)
-{
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mday = 1;
-    t.tm_hour = 12;
-    const time_t when = timegm(&t);
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
-}
-
 // A file list set up as the program sets it, on C:\Sounds and linked to a folder list (or alone),
 // with the events of both recorded in order.
 class FileList : public ::testing::Test
@@ -61,7 +49,7 @@ protected:
             drives.makeFile(std::string("C:\\Sounds\\") + name);
         for (const char* name : {"ding.wav", "ding1.wav", "ding2.wav", "song.mp3", "tada.WAV", "old.wav"})
             drives.makeFile(std::string("C:\\Other\\") + name);
-        setYear(drives.posix("C:\\Other\\old.wav"), 1979);
+        drives.setYear(drives.posix("C:\\Other\\old.wav"), 1979);
         drives.makeFile("C:\\Other\\Sub\\x.wav");
         drives.makeFile("D:\\Music\\ding.wav");
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));

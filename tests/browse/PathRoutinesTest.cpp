@@ -13,18 +13,6 @@ using plat::SetCurrentDirectoryA;
 namespace
 {
 
-// Sets a file's modification time to midday of 1 January of a year.
-void setYear(const std::string& posixPath, int year)
-{
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mday = 1;
-    t.tm_hour = 12;
-    const time_t when = timegm(&t);
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
-}
-
 class PathRoutines : public ::testing::Test
 {
 protected:
@@ -74,7 +62,7 @@ TEST_F(PathRoutines, SplitPathTextResolvesAgainstTheCurrentDirectoryAndRestoresI
 TEST_F(PathRoutines, SplitPathTextFailsEarlyOnWhatCannotBeEntered)
 {
     drives.makeFile("C:\\Sounds\\old.wav");
-    setYear(drives.posix("C:\\Sounds\\old.wav"), 1979);
+    drives.setYear(drives.posix("C:\\Sounds\\old.wav"), 1979);
     const struct {
         const char* text;
         int code;
@@ -99,8 +87,8 @@ TEST_F(PathRoutines, FolderAndFileExistence)
 {
     drives.makeFile("C:\\Sounds\\new.wav");
     drives.makeFile("C:\\Sounds\\late.wav");
-    setYear(drives.posix("C:\\Sounds\\new.wav"), 1980);
-    setYear(drives.posix("C:\\Sounds\\late.wav"), 2108);
+    drives.setYear(drives.posix("C:\\Sounds\\new.wav"), 1980);
+    drives.setYear(drives.posix("C:\\Sounds\\late.wav"), 2108);
 
     EXPECT_TRUE(FolderExists("C:\\Sounds"));
     EXPECT_TRUE(FolderExists("Media"));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <sys/time.h>
 
 TempDrives::TempDrives()
 {
@@ -46,4 +48,15 @@ void TempDrives::makeFile(const std::string& pathText, const std::string& conten
     const std::filesystem::path path(posix(pathText));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
+}
+
+void TempDrives::setYear(const std::string& posixPath, int year)
+{
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mday = 1;
+    t.tm_hour = 12;
+    const time_t when = timegm(&t);
+    const struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
 }

@@ -21,6 +21,9 @@ public:
     void makeFolder(const std::string& pathText) const;
     void makeFile(const std::string& pathText, const std::string& content = "RIFF") const;
 
+    // Sets a file's modification time to midday of 1 January of a year.
+    static void setYear(const std::string& posixPath, int year);
+
 private:
     QTemporaryDir dir_;
 };
