@@ -37,24 +37,6 @@ std::size_t rootLengthOf(std::string_view text)
     return 0;
 }
 
-// Applies the parts of a relative text to a list of parts: "" and "." vanish, ".." goes up
-// but never above the root.
-void applyParts(std::vector<std::string_view>& parts, std::string_view relative)
-{
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        const std::size_t end = std::min(relative.find('\\', start), relative.size());
-        const std::string_view part = relative.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
-}
-
 FullPathText compose(std::string_view root, const std::vector<std::string_view>& parts)
 {
     FullPathText full;
@@ -116,9 +98,25 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
     if (baseRoot == 0 || baseRoot == std::string_view::npos)
         return failure(ERROR_INVALID_NAME);
     std::vector<std::string_view> parts;
-    applyParts(parts, std::string_view(base).substr(baseRoot));
-    applyParts(parts, rest);
+    ApplyPathParts(parts, std::string_view(base).substr(baseRoot), '\\');
+    ApplyPathParts(parts, rest, '\\');
     return compose(std::string_view(base).substr(0, baseRoot), parts);
+}
+
+void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator)
+{
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        const std::size_t end = std::min(relative.find(separator, start), relative.size());
+        const std::string_view part = relative.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
 }
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat
 {
@@ -15,6 +16,10 @@ struct FullPathText {
     std::string text;            // no trailing backslash except at a root ("C:\", "\\srv\share\")
     std::size_t rootLength = 0;  // "C:" = 2, "\\srv\share" = its length; the root text without '\'
 };
+
+// Applies the parts of a relative text, split at `separator`, to a list of parts: "" and "."
+// vanish, ".." goes up but never above the root.
+void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator);
 
 // Lexical resolution of a path text the way the file services resolve it, without touching the
 // disk: '/' counts as '\', empty parts and "." are dropped, ".." removes the part before it but never

@@ -2,6 +2,7 @@
 
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
+#include "platform/system/LexicalPath.h"
 #include "platform/system/PosixErrors.h"
 
 #include <algorithm>
@@ -18,18 +19,7 @@ namespace
 std::vector<std::string_view> normalisedParts(std::string_view posix)
 {
     std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= posix.size()) {
-        const std::size_t end = std::min(posix.find('/', start), posix.size());
-        const std::string_view part = posix.substr(start, end - start);
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = end + 1;
-    }
+    ApplyPathParts(parts, posix, '/');
     return parts;
 }
 
