@@ -352,6 +352,10 @@ void PulseAudioOutput::Engine::OnStreamState(pa_stream* stream, void* self)
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
     const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY && engine->playing_->ending) {
+        engine->Release(); // cut off while it was being created
+        return;
+    }
     // A failed stream usually means the server went away; the waiting sound goes with it, and the
     // next request connects again.
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
@@ -410,7 +414,9 @@ void PulseAudioOutput::Engine::Fill(std::size_t bytes)
     }
 }
 
-// Cut-off and stop. A stream that is not ready yet has played nothing and simply goes. Otherwise
+// Cut-off and stop. A stream that the server is still creating has played nothing; it goes as soon
+// as it is ready, since until the server has answered it cannot be disconnected (the server would
+// keep it, silent, for as long as the connection lasts). Otherwise
 // the sound should end at once, not after what the server still holds, and without a click: so the
 // fade is written over the server's buffer just ahead of where the server reads, made from the
 // very frames that are there, which keeps the signal continuous down to silence. Where that
@@ -420,11 +426,14 @@ void PulseAudioOutput::Engine::EndPlaying()
     if (!playing_ || playing_->ending)
         return;
     Playing& p = *playing_;
-    if (pa_stream_get_state(p.stream) != PA_STREAM_READY) {
+    p.ending = true;
+    const pa_stream_state_t state = pa_stream_get_state(p.stream);
+    if (state == PA_STREAM_CREATING)
+        return; // OnStreamState lets it go once it is ready
+    if (state != PA_STREAM_READY) {
         Release();
         return;
     }
-    p.ending = true;
     pa_operation* timing = pa_stream_update_timing_info(p.stream, &Engine::OnTimingForCut, this);
     if (!timing) {
         AppendFadeOut();

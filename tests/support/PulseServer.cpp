@@ -248,6 +248,14 @@ Recording PulseServer::StopRecording()
 
 // Counts the recording streams on the server: a recorder has only started to record when the
 // server lists it.
+int PulseServer::SinkInputs() const
+{
+    QByteArray listing;
+    if (!RunQuietly("pactl", {"list", "short", "sink-inputs"}, &listing))
+        return -1;
+    return static_cast<int>(listing.count('\n'));
+}
+
 bool PulseServer::WaitForSourceOutputs(int count) const
 {
     const auto deadline = Clock::now() + std::chrono::seconds(5);

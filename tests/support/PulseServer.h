@@ -66,6 +66,9 @@ public:
     bool StartRecording();
     Recording StopRecording();
 
+    // The streams playing on the server now (its sink inputs); -1 when it cannot be asked.
+    int SinkInputs() const;
+
     std::string RuntimeDir() const;
     std::string Log() const;
 
