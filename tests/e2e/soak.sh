@@ -18,6 +18,7 @@ source "$here/lib/soak.sh"
 xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
 [ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+[ -x "${TONKARO_TOOLS:-}/InputPlayer" ] || fail "TONKARO_TOOLS has no InputPlayer (build the test tools)"
 
 SOAK_DIR=$(mktemp -d)
 cleanup() {

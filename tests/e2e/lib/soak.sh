@@ -15,7 +15,8 @@
 #   SOAK_DIR          the working folder (made by mktemp when empty); the caller removes it
 #   SOAK_FILES        how many files (40)
 #   SOAK_RATE         actions per second (30)
-#   SOAK_RSS_SLACK_KB how far the median RSS of the last fifth may lie above that of the first (4096)
+#   SOAK_RSS_SLACK_KB how far the median RSS of the last fifth may lie above that of the first:
+#                     4096, or 8192 for a program under AddressSanitizer or a launcher (see below)
 #   SOAK_FD_SLACK     how many more open descriptors the end may have than the start (2)
 #   SOAK_THREAD_SLACK how many more threads the end may have than the start (1)
 #   SOAK_EXIT_SECONDS how long the program may take to close (20; give valgrind more)
@@ -28,7 +29,7 @@
 SOAK_DIR=${SOAK_DIR:-}
 SOAK_FILES=${SOAK_FILES:-40}
 SOAK_RATE=${SOAK_RATE:-30}
-SOAK_RSS_SLACK_KB=${SOAK_RSS_SLACK_KB:-4096}
+SOAK_RSS_SLACK_KB=${SOAK_RSS_SLACK_KB:-}
 SOAK_FD_SLACK=${SOAK_FD_SLACK:-2}
 SOAK_THREAD_SLACK=${SOAK_THREAD_SLACK:-1}
 SOAK_EXIT_SECONDS=${SOAK_EXIT_SECONDS:-20}
@@ -347,9 +348,26 @@ _soak_start() { # launcher...
     TONKARO_PID=$!
 }
 
+# The memory check compares the median RSS of the first and the last fifth of the samples taken
+# after the warm-up (the first fifth of the changes). The program's own build stays flat to within
+# tens of kB over 10,000 changes. Under AddressSanitizer the allocator's RSS creeps up by a few MB
+# over such a run, more slowly as it goes (freed blocks pass through the quarantine before they are
+# used again, and its size classes fill one after another), with no leak behind it; valgrind's
+# allocator holds freed blocks back the same way. Those get twice the room.
+_soak_rss_slack() { # launcher...
+    if [ -n "$SOAK_RSS_SLACK_KB" ]; then
+        echo "$SOAK_RSS_SLACK_KB"
+    elif [ $# -gt 0 ] || ldd "$TONKARO_BIN" 2>/dev/null | grep -q libasan; then
+        echo 8192
+    else
+        echo 4096
+    fi
+}
+
 soak_run() { # changes launcher...
     local changes=$1 warm started seconds heard audible status final
     shift
+    SOAK_RSS_SLACK_KB=$(_soak_rss_slack "$@")
     [ -n "$SOAK_DIR" ] || SOAK_DIR=$(mktemp -d)
     _soak_reset_state
     echo "making $SOAK_FILES files in $SOAK_DIR/files"
