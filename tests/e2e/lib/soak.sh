@@ -103,8 +103,8 @@ _soak_sample_loop() { # pid start-ms
 
 # Every stream the server creates or removes, as it happens: the most that were there at once.
 # Only the program plays on this private server (the recorders are sources, not sink inputs).
-_soak_count_streams() {
-    awk '/on sink-input #/ {
+_soak_count_streams() { # streams there at the start
+    awk -v n="$1" '/on sink-input #/ {
             if ($2 == "\x27new\x27") n++
             else if ($2 == "\x27remove\x27") n--
             if (n > max) { max = n; print max; fflush() }
@@ -116,7 +116,7 @@ soak_watch_start() { # pid
     : >"$SOAK_DIR/samples"
     _soak_sample_loop "$1" "$SOAK_START_MS" >>"$SOAK_DIR/samples" &
     SOAK_SAMPLER_PID=$!
-    pactl subscribe 2>/dev/null > >(_soak_count_streams >"$SOAK_DIR/stream-peaks") &
+    pactl subscribe 2>/dev/null > >(_soak_count_streams "$(_soak_streams "$1")" >"$SOAK_DIR/stream-peaks") &
     SOAK_EVENTS_PID=$!
 }
 
@@ -129,8 +129,9 @@ soak_watch_stop() {
     return 0
 }
 
-# Waits while the program's main thread is busy (over 85 % of a core for a second), so that a slow
-# build (valgrind) is not sent keys faster than it can take them; returns the seconds waited.
+# Waits until the program's main thread has used less than BELOW % of a core over half a second,
+# for at most MAX seconds: so that a slow build (valgrind) is not sent keys faster than it takes
+# them, and the end is judged once it has caught up. Prints the seconds it was busy.
 _soak_wait_main_thread() { # pid below-percent max-seconds
     local pid=$1 below=$2 end=$(($(now_ms) + $3 * 1000)) waited=0 before after
     while [ "$(now_ms)" -lt "$end" ]; do
