@@ -125,7 +125,7 @@ soak_watch_stop() {
     for pid in "${SOAK_SAMPLER_PID:-}" "${SOAK_EVENTS_PID:-}"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     done
-    SOAK_SAMPLER_PID= SOAK_EVENTS_PID=
+    SOAK_SAMPLER_PID='' SOAK_EVENTS_PID=
     return 0
 }
 
@@ -150,7 +150,7 @@ _soak_wait_main_thread() { # pid below-percent max-seconds
 # The state the script knows: the selected row (-1: none yet); whether it is known exactly, and
 # if not, which of Home or End is sure to move it; whether the list is scrolled to the top.
 _soak_reset_state() {
-    SOAK_INDEX=-1 SOAK_KNOWN=1 SOAK_RESYNC= SOAK_TOP=1
+    SOAK_INDEX=-1 SOAK_KNOWN=1 SOAK_RESYNC='' SOAK_TOP=1
 }
 
 # Adds one gesture (one or more actions, all of them selection changes, at most `budget`) to
@@ -259,7 +259,8 @@ soak_drive() { # changes pid
             SOAK_THROTTLED=$((SOAK_THROTTLED + $(_soak_wait_main_thread "$pid" 85 600)))
         fi
     done
-    exec {SOAK_PLAYER[1]}>&-
+    local input=${SOAK_PLAYER[1]}
+    exec {input}>&-
     wait "$SOAK_PLAYER_PID" 2>/dev/null
     return 0
 }
@@ -405,37 +406,56 @@ soak_run() { # changes launcher...
 
     warm=$((changes / 5))
     ((warm < 100)) && warm=100
-    eval "$(soak_figures "$SOAK_DIR/samples" "$warm")"
-    local peaks
+    local name value peaks
+    declare -gA SOAK_FIG=()
+    while IFS='=' read -r name value; do
+        SOAK_FIG[$name]=$value
+    done < <(soak_figures "$SOAK_DIR/samples" "$warm")
     peaks=$(tail -n1 "$SOAK_DIR/stream-peaks" 2>/dev/null)
-    max_streams_events=${peaks:-0}
+    SOAK_FIG[max_streams_events]=${peaks:-0}
+    SOAK_FIG[changes]=$changes SOAK_FIG[warm]=$warm SOAK_FIG[seconds]=$seconds SOAK_FIG[final]=$final
+    SOAK_FIG[heard]=$heard SOAK_FIG[audible]=$audible SOAK_FIG[status]=$status
 
+    _soak_print_figures
+    _soak_judge
+}
+
+_soak_print_figures() {
+    local -n f=SOAK_FIG
+    local driven=$((${f[changes]} - 1))
     echo "--- figures"
-    echo "changes:           $changes (the last to row $final, $(soak_hz "$final") Hz)"
-    echo "duration:          $seconds s for the first $((changes - 1)) ($(awk -v c="$((changes - 1))" -v s="$seconds" 'BEGIN { printf "%.1f", c / (s ? s : 1) }') changes a second; $SOAK_THROTTLED s waited for a busy program)"
-    echo "samples:           $samples ($steady_samples after the first $warm changes)"
-    echo "peak RSS:          $((peak_rss_kb / 1024)) MB ($peak_rss_kb kB)"
-    echo "RSS first fifth:   $rss_first_fifth_kb kB (median)"
-    echo "RSS last fifth:    $rss_last_fifth_kb kB (median, $((rss_last_fifth_kb - rss_first_fifth_kb)) kB above the first)"
-    echo "fds start/end/max: $fds_start / $fds_end / $fds_max"
-    echo "threads s/e/max:   $threads_start / $threads_end / $threads_max"
-    echo "max streams:       $max_streams_sampled in the samples, $max_streams_events by the server's events"
-    echo "last sound:        $heard Hz, $audible s audible"
-    echo "exit code:         $status"
+    echo "changes:           ${f[changes]} (the last to row ${f[final]}, $(soak_hz "${f[final]}") Hz)"
+    echo "duration:          ${f[seconds]} s for the first $driven ($(awk -v c="$driven" -v s="${f[seconds]}" \
+        'BEGIN { printf "%.1f", c / (s ? s : 1) }') changes a second; $SOAK_THROTTLED s waited for a busy program)"
+    echo "samples:           ${f[samples]} (${f[steady_samples]} after the first ${f[warm]} changes)"
+    echo "peak RSS:          $((${f[peak_rss_kb]} / 1024)) MB (${f[peak_rss_kb]} kB)"
+    echo "RSS first fifth:   ${f[rss_first_fifth_kb]} kB (median)"
+    echo "RSS last fifth:    ${f[rss_last_fifth_kb]} kB (median, $((${f[rss_last_fifth_kb]} - ${f[rss_first_fifth_kb]}))" \
+        "kB above the first)"
+    echo "fds start/end/max: ${f[fds_start]} / ${f[fds_end]} / ${f[fds_max]}"
+    echo "threads s/e/max:   ${f[threads_start]} / ${f[threads_end]} / ${f[threads_max]}"
+    echo "max streams:       ${f[max_streams_sampled]} in the samples, ${f[max_streams_events]} by the server's events"
+    echo "last sound:        ${f[heard]} Hz, ${f[audible]} s audible"
+    echo "exit code:         ${f[status]}"
+}
 
+_soak_judge() {
+    local -n f=SOAK_FIG
+    local made
+    made=$(cat "$SOAK_DIR/changes")
     echo "--- checks"
-    soak_check "every change was made ($(cat "$SOAK_DIR/changes") of $changes)" [ "$(cat "$SOAK_DIR/changes")" = "$changes" ]
-    soak_check "at most one stream in every sample" [ "$max_streams_sampled" -le 1 ]
-    soak_check "at most one stream at any time on the server" [ "$max_streams_events" -le 1 ]
-    soak_check "open descriptors: end $fds_end <= start $fds_start + $SOAK_FD_SLACK" \
-        [ "$fds_end" -le $((fds_start + SOAK_FD_SLACK)) ]
-    soak_check "threads: end $threads_end <= start $threads_start + $SOAK_THREAD_SLACK" \
-        [ "$threads_end" -le $((threads_start + SOAK_THREAD_SLACK)) ]
+    soak_check "every change was made ($made of ${f[changes]})" [ "$made" = "${f[changes]}" ]
+    soak_check "at most one stream in every sample" [ "${f[max_streams_sampled]}" -le 1 ]
+    soak_check "at most one stream at any time on the server" [ "${f[max_streams_events]}" -le 1 ]
+    soak_check "open descriptors: end ${f[fds_end]} <= start ${f[fds_start]} + $SOAK_FD_SLACK" \
+        [ "${f[fds_end]}" -le $((${f[fds_start]} + SOAK_FD_SLACK)) ]
+    soak_check "threads: end ${f[threads_end]} <= start ${f[threads_start]} + $SOAK_THREAD_SLACK" \
+        [ "${f[threads_end]}" -le $((${f[threads_start]} + SOAK_THREAD_SLACK)) ]
     soak_check "memory flat: last fifth within $SOAK_RSS_SLACK_KB kB of the first" \
-        [ "$rss_last_fifth_kb" -le $((rss_first_fifth_kb + SOAK_RSS_SLACK_KB)) ]
-    soak_check "the last change is heard: row $final at $(soak_hz "$final") Hz (heard $heard)" \
-        near "$heard" "$(soak_hz "$final")"
-    soak_check "closes with exit code 0 (got $status)" [ "$status" = 0 ]
+        [ "${f[rss_last_fifth_kb]}" -le $((${f[rss_first_fifth_kb]} + SOAK_RSS_SLACK_KB)) ]
+    soak_check "the last change is heard: row ${f[final]} at $(soak_hz "${f[final]}") Hz (heard ${f[heard]})" \
+        near "${f[heard]}" "$(soak_hz "${f[final]}")"
+    soak_check "closes with exit code 0 (got ${f[status]})" [ "${f[status]}" = 0 ]
     soak_check "no sanitizer report" _soak_no_sanitizer_report
     if grep -q "^==$TONKARO_PID== LEAK SUMMARY" "$TONKARO_LOG"; then
         echo "--- valgrind (the program's process; a child it forks reports separately)"
