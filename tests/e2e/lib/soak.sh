@@ -35,10 +35,14 @@ SOAK_THREAD_SLACK=${SOAK_THREAD_SLACK:-1}
 SOAK_EXIT_SECONDS=${SOAK_EXIT_SECONDS:-20}
 
 # Under a sanitizer build, leaks inside system libraries are not the program's. AddressSanitizer
-# keeps freed memory in a quarantine of 256 MB, which would read as growth: a small one lets the
-# memory figure mean something while a use after free is still caught at once.
+# keeps freed memory in a quarantine of 256 MB, which would read as growth: a small one (unless the
+# caller chose a size) lets the memory figure mean something while a use after free is still
+# caught at once.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+case ${ASAN_OPTIONS:-} in
+*quarantine_size_mb=*) ;;
+*) export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16 ;;
+esac
 
 # File list rows: the list is 252 pixels high with 16-pixel rows, so rows 0 to 14 are whole on
 # screen while it is scrolled to the top. Clicks stay well inside that.
