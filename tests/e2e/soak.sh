@@ -6,7 +6,8 @@
 # closes with exit code 0 and, under a sanitizer build, without a report. scripts/soak.sh runs the
 # same for as many changes as asked.
 #
-# Needs TONKARO_BIN. Exit 77 (skipped) when a tool is missing.
+# Needs TONKARO_BIN and TONKARO_TOOLS. Exit 77 (skipped) when a tool is missing. SOAK_CHANGES sets
+# the count (600); SOAK_KEEP=1 keeps the run's folder (samples, server events, program output).
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -107,10 +107,14 @@ _soak_sample_loop() { # pid start-ms
 
 # Every stream the server creates or removes, as it happens: the most that were there at once.
 # Only the program plays on this private server (the recorders are sources, not sink inputs).
-_soak_count_streams() { # streams there at the start
-    awk -v n="$1" '/on sink-input #/ {
-            if ($2 == "\x27new\x27") n++
-            else if ($2 == "\x27remove\x27") n--
+# Streams are followed by their index: the server may announce the removal of a stream it never
+# announced (one gone before it was fully set up), which must not count against the others.
+_soak_count_streams() { # indices of the streams there at the start
+    awk -v start="$1" '
+        BEGIN { n = split(start, at, " "); for (i = 1; i <= n; i++) live["#" at[i]] = 1; max = n; print max; fflush() }
+        /on sink-input #/ {
+            if ($2 == "\x27new\x27" && !($5 in live)) { live[$5] = 1; n++ }
+            else if ($2 == "\x27remove\x27" && ($5 in live)) { delete live[$5]; n-- }
             if (n > max) { max = n; print max; fflush() }
         }'
 }
@@ -120,8 +124,18 @@ soak_watch_start() { # pid
     : >"$SOAK_DIR/samples"
     _soak_sample_loop "$1" "$SOAK_START_MS" >>"$SOAK_DIR/samples" &
     SOAK_SAMPLER_PID=$!
-    pactl subscribe 2>/dev/null > >(_soak_count_streams "$(_soak_streams "$1")" >"$SOAK_DIR/stream-peaks") &
+    local there
+    there=$(pactl list short sink-inputs 2>/dev/null | cut -f1 | tr '\n' ' ')
+    pactl subscribe 2>/dev/null > >(tee "$SOAK_DIR/events" | _soak_count_streams "$there" >"$SOAK_DIR/stream-peaks") &
     SOAK_EVENTS_PID=$!
+    # The first changes come at once: the subscription is in place once it reports a client of
+    # our own coming and going.
+    local i
+    for i in $(seq 100); do
+        pactl info >/dev/null 2>&1
+        grep -q "on client" "$SOAK_DIR/events" 2>/dev/null && break
+        sleep 0.02
+    done
 }
 
 soak_watch_stop() {
