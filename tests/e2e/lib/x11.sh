@@ -44,7 +44,9 @@ x11_start() {
     for ((attempt = 0; attempt < 20; attempt++)); do
         display=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
-        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp 2>"$X11_TMP/xvfb.log" &
+        # -noreset: otherwise the server resets when its last client leaves, and a program
+        # started during that reset cannot connect.
+        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$X11_TMP/xvfb.log" &
         pid=$!
         for ((i = 0; i < 250; i++)); do
             kill -0 "$pid" 2>/dev/null || break

@@ -28,7 +28,9 @@ xvfb_start() {
     for attempt in $(seq 20); do
         n=$((100 + RANDOM % 800))
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$XVFB_DIR/server.log" 2>&1 &
+        # -noreset: otherwise the server resets when its last client leaves, and a program
+        # started during that reset cannot connect.
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$XVFB_DIR/server.log" 2>&1 &
         XVFB_PID=$!
         for i in $(seq 1000); do
             kill -0 "$XVFB_PID" 2>/dev/null || break
