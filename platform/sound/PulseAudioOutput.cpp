@@ -76,6 +76,7 @@ private:
         std::size_t frameBytes = 0;
         bool started = false;
         bool ending = false;
+        pa_time_event* readyDeadline = nullptr;
         pa_time_event* playedOut = nullptr;
     };
 
@@ -94,6 +95,7 @@ private:
     void FinishWithSilence();
     void Drain();
     void Release(bool startNext = true);
+    void Abandon(pa_stream* stream);
     void Report(Event event);
     void TearDown();
 
@@ -101,6 +103,8 @@ private:
     static void OnContextState(pa_context* context, void* self);
     static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
+    static void OnStreamTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnAbandonedState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnStarted(pa_stream* stream, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
@@ -128,6 +132,8 @@ private:
     pa_time_event* connectTimer_ = nullptr;
     std::unique_ptr<Playing> playing_;
     std::unique_ptr<SoundDecoder> next_;
+    // Streams let go before the server had answered their creation; see Abandon.
+    std::vector<pa_stream*> abandoned_;
 };
 
 // Requests collapse: only the latest counts, so a play followed by a stop before the thread woke
@@ -169,6 +175,10 @@ void PulseAudioOutput::Engine::TearDown()
     SetEventHook(nullptr);
     if (playing_)
         Release(false);
+    for (pa_stream* stream : abandoned_) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
     if (connectTimer_)
         api_->time_free(connectTimer_);
     if (context_) {
@@ -340,6 +350,10 @@ void PulseAudioOutput::Engine::CreateStream()
     }
     playing_ = std::make_unique<Playing>();
     playing_->stream = stream;
+    struct timeval deadline {
+    };
+    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    playing_->readyDeadline = api_->time_new(api_, &deadline, &Engine::OnStreamTimeout, this);
     playing_->frameBytes = pa_frame_size(&spec);
     playing_->history = std::make_unique<SampleHistory>(spec.channels, static_cast<std::size_t>(spec.rate) *
                                                                            HistoryMilliseconds / 1000);
@@ -352,12 +366,29 @@ void PulseAudioOutput::Engine::OnStreamState(pa_stream* stream, void* self)
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
     const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY && engine->playing_->readyDeadline) {
+        engine->api_->time_free(engine->playing_->readyDeadline);
+        engine->playing_->readyDeadline = nullptr;
+    }
     // A failed stream usually means the server went away; the waiting sound goes with it, and the
     // next request connects again.
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
         engine->Release(false);
         engine->DropNext();
     }
+}
+
+// A server that hangs after the connection answers nothing about a new stream; its sound is given
+// up like one that found no server, rather than heard whenever the server comes back.
+void PulseAudioOutput::Engine::OnStreamTimeout(pa_mainloop_api* api, pa_time_event* timer,
+                                               const struct timeval*, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    api->time_free(timer);
+    if (!engine->playing_ || engine->playing_->readyDeadline != timer)
+        return;
+    engine->playing_->readyDeadline = nullptr;
+    engine->Release();
 }
 
 void PulseAudioOutput::Engine::OnWritable(pa_stream* stream, std::size_t bytes, void* self)
@@ -561,6 +592,8 @@ void PulseAudioOutput::Engine::OnPlayedOut(pa_mainloop_api*, pa_time_event*, con
 // The stream goes, and with it the sound; the waiting sound (if any) gets its turn.
 void PulseAudioOutput::Engine::Release(bool startNext)
 {
+    if (playing_->readyDeadline)
+        api_->time_free(playing_->readyDeadline);
     if (playing_->playedOut)
         api_->time_free(playing_->playedOut);
     pa_stream* stream = playing_->stream;
@@ -568,12 +601,43 @@ void PulseAudioOutput::Engine::Release(bool startNext)
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_set_started_callback(stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING)
+        Abandon(stream);
+    else {
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
     playing_.reset();
     Report(Event::Ended);
     if (startNext)
         StartNext();
+}
+
+// A stream cannot be disconnected before the server has answered its creation; the context would
+// keep it, and it would turn up on the server later, for as long as the connection lasts. So it
+// is kept until that answer and disconnected then. It never gets a frame, so it is never heard.
+void PulseAudioOutput::Engine::Abandon(pa_stream* stream)
+{
+    pa_stream_set_state_callback(stream, &Engine::OnAbandonedState, this);
+    abandoned_.push_back(stream);
+}
+
+void PulseAudioOutput::Engine::OnAbandonedState(pa_stream* stream, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream); // it ends as terminated
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        std::erase(engine->abandoned_, stream);
+        pa_stream_unref(stream); // the library holds its own reference during this call
+        break;
+    default:
+        break;
+    }
 }
 
 void PulseAudioOutput::Engine::Report(Event event)

@@ -307,6 +307,50 @@ TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingO
     ::close(mute);
 }
 
+// A server that hangs with the connection made: it answers nothing about new streams. Requests
+// still return at once; the sounds asked for meanwhile are given up within the connection deadline
+// and are not heard when the server comes back, and no stream of theirs stays on the server (one
+// cut off before the server answered its creation cannot simply be disconnected).
+TEST_F(PulseAudioOutputTest, AHungServerNeitherPlaysLateSoundsNorKeepsTheirStreams)
+{
+    const std::string low = Tone(440, 1.0);
+    const std::string high = Tone(880, 0.4);
+    PlaySoundA(high.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1)); // connected and played out
+
+    server_.Freeze();
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(low.c_str(), nullptr, Play));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play)); // cuts off the first before it had a stream
+    EXPECT_LT(Clock::now() - request, 150ms);
+    const auto givenUp = log_.WaitFor(Event::Ended, 3);
+    EXPECT_TRUE(givenUp) << "the sounds were not given up";
+    if (givenUp) {
+        EXPECT_LT(*givenUp - request,
+                  std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+    }
+
+    server_.Thaw();
+    ASSERT_TRUE(server_.StartRecording());
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(server_.StopRecording().AudibleFrames(), 0u)
+        << "a sound asked for while the server hung came late";
+    int streams = -1;
+    for (int i = 0; i < 100 && streams != 0; ++i) {
+        std::this_thread::sleep_for(10ms);
+        streams = server_.PlaybackStreams();
+    }
+    EXPECT_EQ(streams, 0) << "streams left on the server";
+    EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Ended, Event::Ended, Event::Ended}));
+
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(high.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 4));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 880, 3);
+}
+
 // Holding an arrow key down through a list: a request every few milliseconds, each cutting off the
 // one before, most of them before their stream is even ready. Every sound that started ends before
 // the next starts, and the last one plays whole.
