@@ -7,6 +7,11 @@
 #   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
 #   pulse_audible_seconds F      how long F is louder than -60 dBFS on some channel
 #   pulse_kill                   end the server at once, as a crash would (pulse_start starts it again)
+#   pulse_prepare                make the private folder and export the variables of pulse_start, but
+#                                start no server: programs started now find none, and find the one a
+#                                later pulse_start brings up
+#   pulse_freeze / pulse_thaw    stop the server's process (SIGSTOP) and let it go on: a hung server,
+#                                whose socket still takes connections but never answers
 #   pulse_stop                   stop everything and remove the private folder
 # Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
 # other server, setting or sound card is touched.
@@ -25,7 +30,7 @@ _pulse_wait_source_outputs() { # count
     return 1
 }
 
-pulse_start() {
+pulse_prepare() {
     if [ -z "${PULSE_DIR:-}" ]; then
         PULSE_DIR=$(mktemp -d) || return 1
         chmod 700 "$PULSE_DIR"
@@ -34,6 +39,10 @@ pulse_start() {
     export PULSE_RUNTIME_PATH="$PULSE_DIR/pulse"
     export PULSE_SERVER="unix:$PULSE_DIR/pulse/native"
     export PULSE_COOKIE="$PULSE_DIR/cookie"
+}
+
+pulse_start() {
+    pulse_prepare || return 1
     HOME="$PULSE_DIR" XDG_CONFIG_HOME="$PULSE_DIR/config" XDG_STATE_HOME="$PULSE_DIR/state" \
         pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no --use-pid-file=no \
         --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1" \
@@ -85,6 +94,14 @@ pulse_kill() {
         wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
     PULSE_PID= PULSE_KEEPALIVE_PID=
     return 0
+}
+
+pulse_freeze() {
+    [ -n "${PULSE_PID:-}" ] && kill -STOP "$PULSE_PID"
+}
+
+pulse_thaw() {
+    [ -n "${PULSE_PID:-}" ] && kill -CONT "$PULSE_PID"
 }
 
 pulse_stop() {
