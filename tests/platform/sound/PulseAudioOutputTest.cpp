@@ -128,6 +128,18 @@ protected:
         return underflows == 0;
     }
 
+    // The playback streams left on the server once their sounds are over; streams go a moment after
+    // their end was reported, so this waits a little for none.
+    int StreamsLeft()
+    {
+        int streams = server_.PlaybackStreams();
+        for (int i = 0; i < 100 && streams != 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+            streams = server_.PlaybackStreams();
+        }
+        return streams;
+    }
+
     // A click shows as a big jump between samples.
     void ExpectNoClick(const Recording& heard)
     {
@@ -336,12 +348,7 @@ TEST_F(PulseAudioOutputTest, AHungServerNeitherPlaysLateSoundsNorKeepsTheirStrea
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(server_.StopRecording().AudibleFrames(), 0u)
         << "a sound asked for while the server hung came late";
-    int streams = -1;
-    for (int i = 0; i < 100 && streams != 0; ++i) {
-        std::this_thread::sleep_for(10ms);
-        streams = server_.PlaybackStreams();
-    }
-    EXPECT_EQ(streams, 0) << "streams left on the server";
+    EXPECT_EQ(StreamsLeft(), 0);
     EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Ended, Event::Ended, Event::Ended}));
 
     ASSERT_TRUE(server_.StartRecording());
@@ -378,6 +385,7 @@ TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlay
         }
     }
     EXPECT_FALSE(started);
+    EXPECT_EQ(StreamsLeft(), 0);
     const std::size_t end = heard.EndOfAudibleFrames();
     ASSERT_GT(end, 13230u);
     EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
