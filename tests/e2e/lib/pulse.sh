@@ -2,6 +2,9 @@
 #   pulse_start                  start the server (and a keep-alive recorder); exports XDG_RUNTIME_DIR,
 #                                PULSE_RUNTIME_PATH and PULSE_SERVER so that programs started from
 #                                this shell use it; returns 1 when it did not come up (see $PULSE_DIR/server.log)
+#   pulse_launch                 pulse_start without its settling time: returns as soon as the server
+#                                answers and the keep-alive recorder is attached (the null sink may
+#                                still run in 2-second blocks for a while)
 #   pulse_record_start FILE      record the null sink's monitor into FILE (wave, float, 44100 Hz, stereo)
 #   pulse_record_stop            stop that recording (the file is complete when this returns)
 #   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
@@ -42,6 +45,12 @@ pulse_prepare() {
 }
 
 pulse_start() {
+    pulse_launch || return 1
+    # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
+    sleep 2.5
+}
+
+pulse_launch() {
     pulse_prepare || return 1
     HOME="$PULSE_DIR" XDG_CONFIG_HOME="$PULSE_DIR/config" XDG_STATE_HOME="$PULSE_DIR/state" \
         pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no --use-pid-file=no \
@@ -55,11 +64,10 @@ pulse_start() {
         sleep 0.02
     done
     pactl info >/dev/null 2>&1 || return 1
-    # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
+    # The low-latency client that moves the null sink out of its 2-second blocks.
     parec --latency-msec=20 -d null.monitor --raw >/dev/null 2>&1 &
     PULSE_KEEPALIVE_PID=$!
     _pulse_wait_source_outputs 1 || return 1
-    sleep 2.5
 }
 
 pulse_record_start() { # file
