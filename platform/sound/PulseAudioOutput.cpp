@@ -83,6 +83,7 @@ private:
     void Post(Request request, std::unique_ptr<SoundDecoder> sound);
     void TakeRequest();
 
+    void StartWaitDeadline();
     void StartNext();
     bool ContextReady() const;
     void Connect();
@@ -101,7 +102,7 @@ private:
 
     static void OnWake(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self);
     static void OnContextState(pa_context* context, void* self);
-    static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnWaitTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
     static void OnStreamTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnAbandonedState(pa_stream* stream, void* self);
@@ -129,7 +130,7 @@ private:
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wakeEvent_ = nullptr;
     pa_context* context_ = nullptr;
-    pa_time_event* connectTimer_ = nullptr;
+    pa_time_event* waitDeadline_ = nullptr; // for `next_`
     std::unique_ptr<Playing> playing_;
     std::unique_ptr<SoundDecoder> next_;
     // Streams let go before the server had answered their creation; see Abandon.
@@ -179,8 +180,8 @@ void PulseAudioOutput::Engine::TearDown()
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_unref(stream);
     }
-    if (connectTimer_)
-        api_->time_free(connectTimer_);
+    if (waitDeadline_)
+        api_->time_free(waitDeadline_);
     if (context_) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
@@ -217,6 +218,7 @@ void PulseAudioOutput::Engine::TakeRequest()
     case Request::Play:
         DropNext();
         next_ = std::move(sound);
+        StartWaitDeadline();
         EndPlaying();
         StartNext();
         return;
@@ -228,6 +230,18 @@ void PulseAudioOutput::Engine::TakeRequest()
 }
 
 // --- Connecting -------------------------------------------------------------------------------
+
+// Every sound gets its own deadline to start: it may wait for the connection, or for the sound
+// before it to end, and either takes a hung server for ever.
+void PulseAudioOutput::Engine::StartWaitDeadline()
+{
+    if (waitDeadline_)
+        api_->time_free(waitDeadline_);
+    struct timeval deadline {
+    };
+    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    waitDeadline_ = api_->time_new(api_, &deadline, &Engine::OnWaitTimeout, this);
+}
 
 void PulseAudioOutput::Engine::StartNext()
 {
@@ -262,13 +276,6 @@ void PulseAudioOutput::Engine::Connect()
             return;
         }
     }
-    // Every sound that waits for the connection gets its own deadline.
-    if (connectTimer_)
-        api_->time_free(connectTimer_);
-    struct timeval deadline {
-    };
-    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
-    connectTimer_ = api_->time_new(api_, &deadline, &Engine::OnConnectTimeout, this);
 }
 
 void PulseAudioOutput::Engine::OnContextState(pa_context* context, void* self)
@@ -287,18 +294,17 @@ void PulseAudioOutput::Engine::OnContextState(pa_context* context, void* self)
     }
 }
 
-// A server that does not answer in time is treated like no server: the sound is dropped rather
-// than heard late, and the attempt is given up, so the next request tries afresh.
-void PulseAudioOutput::Engine::OnConnectTimeout(pa_mainloop_api* api, pa_time_event* timer,
-                                                const struct timeval*, void* self)
+// A server that does not answer in time is treated like no server: a sound still waiting is
+// dropped rather than heard late. A connection still not made is given up, so the next request
+// tries afresh.
+void PulseAudioOutput::Engine::OnWaitTimeout(pa_mainloop_api* api, pa_time_event* timer,
+                                             const struct timeval*, void* self)
 {
     auto* engine = static_cast<Engine*>(self);
     api->time_free(timer);
-    engine->connectTimer_ = nullptr;
-    if (engine->ContextReady())
-        return;
+    engine->waitDeadline_ = nullptr;
     engine->DropNext();
-    if (engine->context_) {
+    if (engine->context_ && !engine->ContextReady()) {
         pa_context_set_state_callback(engine->context_, nullptr, nullptr);
         pa_context_disconnect(engine->context_);
         pa_context_unref(engine->context_);

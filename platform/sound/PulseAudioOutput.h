@@ -16,10 +16,11 @@ namespace plat
 // buffer to a few tens of milliseconds so that a cut-off is quick.
 //
 // No server: the sound is dropped silently at once. A server that takes the connection but does not
-// answer within ConnectTimeoutMilliseconds, or that hung after it and does not set up the sound's
-// stream within that time: the sound is dropped then (the request itself has long returned), and
-// is not heard when the server wakes up; the deadline is generous enough for a first connection on
-// a slow machine. A later request connects again, so sound comes back with the server.
+// answer within ConnectTimeoutMilliseconds, or that hung after it and neither ends the sound before
+// within that time nor sets up the new sound's stream: the sound is dropped then (the request
+// itself has long returned), and is not heard when the server wakes up; the deadline is generous
+// enough for a first connection on a slow machine. A later request connects again, so sound comes
+// back with the server.
 class PulseAudioOutput : public SoundOutput
 {
 public:

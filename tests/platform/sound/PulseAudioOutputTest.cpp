@@ -358,6 +358,35 @@ TEST_F(PulseAudioOutputTest, AHungServerNeitherPlaysLateSoundsNorKeepsTheirStrea
     EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 880, 3);
 }
 
+// A server that hangs while a sound plays: the cut-off of that sound cannot reach it, so a new
+// request waits for its turn; it is given up within the connection deadline and not heard when the
+// server comes back, and the old sound ends then.
+TEST_F(PulseAudioOutputTest, ASoundAskedForWhileTheServerHangsMidSoundIsNotHeardLate)
+{
+    const std::string low = Tone(440, 3.0);
+    const std::string high = Tone(880, 0.4);
+    PlaySoundA(low.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+
+    server_.Freeze();
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    const auto dropped = log_.WaitFor(Event::Dropped, 1);
+    ASSERT_TRUE(dropped) << "the sound waits for the hung server";
+    EXPECT_LT(*dropped - request,
+              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+
+    server_.Thaw();
+    ASSERT_TRUE(server_.StartRecording());
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+    std::this_thread::sleep_for(500ms);
+    const Recording heard = server_.StopRecording();
+    EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Dropped, Event::Ended}));
+    EXPECT_LT(heard.AudibleFrames() / 44100.0, 0.2);
+    EXPECT_EQ(StreamsLeft(), 0);
+}
+
 // Holding an arrow key down through a list: a request every few milliseconds, each cutting off the
 // one before, most of them before their stream is even ready. Every sound that started ends before
 // the next starts, and the last one plays whole.
