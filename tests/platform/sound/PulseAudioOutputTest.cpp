@@ -265,23 +265,33 @@ TEST_F(PulseAudioOutputTest, TheServerGoingAwayNeitherHangsNorSilencesLaterSound
 
 // The program ends with a sound playing and sends no stop: the output made for the first request
 // is destroyed with the other statics at exit, and that must neither hang nor crash, with the
-// server there or gone.
+// server there, hung (holding streams the output let go before the server answered them) or gone.
 TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCrashes)
 {
     const std::string file = Tone(440, 3.0);
-    for (bool serverGone : {false, true}) {
-        SCOPED_TRACE(serverGone ? "server gone" : "server there");
-        if (serverGone)
+    const std::string shortTone = Tone(880, 0.3);
+    for (const char* server : {"there", "hung", "gone"}) {
+        SCOPED_TRACE(server);
+        const bool hung = std::string(server) == "hung";
+        if (std::string(server) == "gone")
             server_.Kill();
         EXPECT_EXIT(
             {
                 ::alarm(5);
                 plat::SoundOutput::Install(nullptr);
+                if (hung) {
+                    PlaySoundA(shortTone.c_str(), nullptr, Play);
+                    std::this_thread::sleep_for(800ms); // connected and played out
+                    server_.Freeze();
+                    PlaySoundA(file.c_str(), nullptr, Play);
+                    std::this_thread::sleep_for(50ms);
+                }
                 PlaySoundA(file.c_str(), nullptr, Play);
                 std::this_thread::sleep_for(200ms);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(0), "");
+        server_.Thaw();
     }
 }
 
