@@ -607,9 +607,9 @@ void PulseAudioOutput::Engine::Release(bool startNext)
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_set_started_callback(stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-    if (pa_stream_get_state(stream) == PA_STREAM_CREATING)
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
         Abandon(stream);
-    else {
+    } else {
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
     }

@@ -14,7 +14,8 @@
 #                                start no server: programs started now find none, and find the one a
 #                                later pulse_start brings up
 #   pulse_freeze / pulse_thaw    stop the server's process (SIGSTOP) and let it go on: a hung server,
-#                                whose socket still takes connections but never answers
+#                                whose socket still takes connections but never answers (thaw it
+#                                before pulse_stop, which cannot end a stopped server)
 #   pulse_stop                   stop everything and remove the private folder
 # Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
 # other server, setting or sound card is touched.
