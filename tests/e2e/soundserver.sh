@@ -1,10 +1,10 @@
 #!/bin/bash
 # Sound-server faults on the real program, under a real X server and a real sound server: none at
-# start, one killed while a long sound plays, one restarted, one hung. Through all of them the
-# window keeps answering (an X ping sent right after each key press comes back, and the file list
-# shows the new selection), nothing is reported (no error box, nothing on the program's output),
-# and once the server is back the next selection is heard, checked by its tone on the null sink's
-# monitor.
+# start, one killed while a long sound plays, one restarted, one hung (between sounds and in the
+# middle of one). Through all of them the window keeps answering (an X ping sent right after each
+# key press comes back, and the file list shows the new selection), nothing is reported (no error
+# box, nothing on the program's output), no stream is left on the server, and once the server is
+# back the next selection is heard, checked by its tone on the null sink's monitor.
 #
 # Prints, for the record: the ping round trip after a key press with and without a server, and the
 # time from the first key press after a restart to the first frame on the monitor.
@@ -156,6 +156,10 @@ no_stream_left() { # when
     check "$1: no stream left on the server ($streams)" [ "$streams" = 0 ]
 }
 
+not_near() { # hz expected
+    ! near "$1" "$2"
+}
+
 summary() { # label phase
     sort -n "$W/pings-$2" | awk -v label="$1" '
         { v[NR] = $1 }
@@ -227,6 +231,28 @@ silence_case "hung server back: nothing comes late" 1
 no_stream_left "hung server back"
 heard_case "hung server back, up arrow" "${HZ[c]}" xdotool key Up
 nothing_reported "hung server"
+
+# A server that hangs while a long sound plays: the sound asked for meanwhile waits for the old
+# one to fade out, which the hung server never lets happen; it is given up too. When the server
+# wakes up, at most the end of the old sound is heard.
+heard_case "the long sound again" "${HZ[e]}" xdotool key End
+pulse_freeze
+moves_selection "hung mid-sound, up arrow" Up
+sleep $((CONNECT_DEADLINE_MS / 1000 + 1))
+pulse_thaw
+pulse_record_start "$W/rec.wav"
+_pulse_wait_source_outputs 2 || fail "the recorder did not attach"
+sleep 1
+pulse_record_stop
+heard=$(tone_of "$W/rec.wav")
+seconds=$(pulse_audible_seconds "$W/rec.wav")
+echo "--- hung mid-sound, server back: $heard, $seconds s"
+check "hung mid-sound: the sound asked for is not heard late (heard $heard)" not_near "$heard" "${HZ[d]}"
+check "hung mid-sound: at most the end of the old sound ($seconds s)" \
+    awk -v s="$seconds" 'BEGIN { exit !(s < 0.25) }'
+no_stream_left "hung mid-sound, server back"
+heard_case "hung mid-sound, server back, up arrow" "${HZ[c]}" xdotool key Up
+nothing_reported "hung mid-sound"
 
 summary "no server: ping after a key" none
 summary "server up: ping after a key" server
