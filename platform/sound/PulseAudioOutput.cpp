@@ -84,6 +84,7 @@ private:
     void TakeRequest();
 
     void StartWaitDeadline();
+    void ServerAnswered();
     void StartNext();
     bool ContextReady() const;
     void Connect();
@@ -241,6 +242,15 @@ void PulseAudioOutput::Engine::StartWaitDeadline()
     };
     pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
     waitDeadline_ = api_->time_new(api_, &deadline, &Engine::OnWaitTimeout, this);
+}
+
+// The server answered about the sound that is ending: it is alive, only slow (a sink with a long
+// latency, a busy machine), so the sound waiting for that end gets a fresh deadline. Only a server
+// that stops answering has it dropped.
+void PulseAudioOutput::Engine::ServerAnswered()
+{
+    if (next_)
+        StartWaitDeadline();
 }
 
 void PulseAudioOutput::Engine::StartNext()
@@ -475,6 +485,7 @@ void PulseAudioOutput::Engine::OnTimingForCut(pa_stream* stream, int success, vo
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     if (timing && !timing->read_index_corrupt)
         engine->FadeOutInTheServer(*timing);
@@ -568,6 +579,7 @@ void PulseAudioOutput::Engine::OnDrained(pa_stream* stream, int, void* self)
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     pa_operation* timing = pa_stream_update_timing_info(stream, &Engine::OnTimingAfterDrain, self);
     if (!timing) {
         engine->Release();
@@ -581,6 +593,7 @@ void PulseAudioOutput::Engine::OnTimingAfterDrain(pa_stream* stream, int success
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     const pa_usec_t latency = std::min<pa_usec_t>(timing ? timing->sink_usec : 0, 500 * PA_USEC_PER_MSEC);
     struct timeval at {
