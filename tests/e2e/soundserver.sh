@@ -46,7 +46,20 @@ TONKARO_LOG=$W/program.log
 # How long the program may take to give up a server that does not answer (its connection deadline).
 CONNECT_DEADLINE_MS=1000
 
-xvfb_start || fail "Xvfb did not start"
+# A server that could not take its display (another test run took the number at the same moment)
+# exits at once, while xdpyinfo may have reached the other run's server; so the display counts as
+# ours only when our server still runs a moment later.
+own_display() {
+    local attempt
+    for attempt in 1 2 3 4 5; do
+        xvfb_start || return 1
+        sleep 0.2
+        kill -0 "$XVFB_PID" 2>/dev/null && return 0
+        xvfb_stop
+    done
+    return 1
+}
+own_display || fail "Xvfb did not start"
 pulse_prepare || fail "no private folder for the sound server"
 
 # --- Helpers ------------------------------------------------------------------------------------
@@ -171,7 +184,8 @@ summary() { # label phase
 # Selecting a file plays nothing and says nothing, and the window goes on answering keys.
 PHASE=none
 tonkaro_start "$W/tones"
-WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
+WID=$(tonkaro_main_window) ||
+    fail "the main window did not open: $(cat "$TONKARO_LOG"; echo "X server on $DISPLAY:"; cat "$XVFB_DIR/server.log")"
 tonkaro_wait_folder "$W/tones" || fail "the lists did not go to $W/tones"
 
 list_picture "$W/none.png"
