@@ -60,7 +60,13 @@ public:
     bool Start();
     // Ends the server at once, the way a crash would.
     void Kill();
+    // Stops the server's process and lets it go on: while frozen it is a hung server, whose socket
+    // still takes connections but which answers nothing.
+    void Freeze();
+    void Thaw();
     bool Running() const;
+    // The playback streams on the server, or -1 when it cannot be asked.
+    int PlaybackStreams() const;
 
     // Records the monitor from now on; returns when the recorder is attached.
     bool StartRecording();
