@@ -50,7 +50,10 @@ x11_start() {
         pid=$!
         for ((i = 0; i < 250; i++)); do
             kill -0 "$pid" 2>/dev/null || break
-            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+            # The display is ours when the lock names our server: one that lost the number to
+            # another run exits, while xdpyinfo may reach that other run's server.
+            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 &&
+                [[ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" == "$pid" ]]; then
                 X11_PIDS+=("$pid")
                 export DISPLAY=":$display"
                 return 0
