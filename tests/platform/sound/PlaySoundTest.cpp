@@ -11,7 +11,9 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using plat::CaptureOutput;
 using plat::PlaySoundA;
@@ -188,6 +190,24 @@ TEST_F(PlaySoundTest, WhatCannotBePlayedGivesSilenceAndEndsTheOldSound)
         EXPECT_EQ(sounds.back().Frames(), 100 + sounds.back().fadeOutFrames);
     }
     EXPECT_EQ(capture_->Sounds().size(), std::size(unplayable));
+}
+
+// A FIFO is not even opened: opening it would let a writer that waits for a reader go on, only to
+// have its pipe broken when the request gives up.
+TEST_F(PlaySoundTest, AFifoIsNeverOpened)
+{
+    ASSERT_EQ(::mkfifo("fifo.wav", 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, "fifo.wav", IN_OPEN), 0);
+
+    for (const std::string& name : {std::string("fifo.wav"), (Dir() / "fifo.wav").string()})
+        EXPECT_FALSE(Request(name.c_str(), Play)) << name;
+
+    inotify_event event;
+    EXPECT_EQ(::read(watch, &event, sizeof event), -1) << "the FIFO was opened";
+    ::close(watch);
+    EXPECT_TRUE(capture_->Sounds().empty());
 }
 
 // A file whose data chunk promises more than is there plays what is there.
