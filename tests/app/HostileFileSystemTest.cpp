@@ -536,14 +536,24 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
         EXPECT_EQ(MainForm->FileList->Mask(), c.mask);
         EXPECT_TRUE(Heard().empty());
     }
+    // A listed wave file that has become a FIFO by the time it is played.
+    tone("C:\\Pipes\\swapped.wav", 500);
     Type("C:\\Pipes");
     MainForm->FileList->SetMask("*.wav");
-    EXPECT_EQ(Here().files, Names{"real.wav"});
+    EXPECT_EQ(Here().files, (Names{"real.wav", "swapped.wav"}));
+    const std::string swapped = drives.posix("C:\\Pipes\\swapped.wav");
+    fs::remove(swapped);
+    ASSERT_EQ(mkfifo(swapped.c_str(), 0600), 0);
+    ASSERT_GE(inotify_add_watch(watch, swapped.c_str(), IN_OPEN), 0);
     ClickFile("real.wav");
-    EXPECT_EQ(Heard(), Sounds{Frames("C:\\Pipes\\real.wav")});
+    ClickFile("swapped.wav");
+    EXPECT_TRUE(reports.Texts().empty());
+    const auto sounds = capture->Sounds();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].ending, CaptureOutput::Ending::Stopped) << "silence replaces the sound playing";
 
     inotify_event event;
-    EXPECT_EQ(read(watch, &event, sizeof event), -1) << "the FIFO was opened";
+    EXPECT_EQ(read(watch, &event, sizeof event), -1) << "a FIFO was opened";
     close(watch);
 }
 
