@@ -21,6 +21,14 @@ namespace plat
 namespace
 {
 
+// Whether a POSIX name reads back as itself when the program uses it as a bare path text: a
+// backslash would split it into folders, and a colon after its first byte would make it a path on
+// that drive ("c:ding.wav" is ding.wav in drive C's folder). Other names are listed.
+bool IsBareName(std::string_view name)
+{
+    return name.find('\\') == std::string_view::npos && !(name.size() >= 2 && name[1] == ':');
+}
+
 // One open search: the folder's stream, the pattern, and which of its entries come next.
 class Search
 {
@@ -60,7 +68,7 @@ public:
                 break;
             }
             const std::string_view name = entry->d_name;
-            if (name == "." || name == ".." || name.find('\\') != std::string_view::npos)
+            if (name == "." || name == ".." || !IsBareName(name))
                 continue;
             if (pattern_.matches(name) && fill(entry->d_name, data))
                 return true;
@@ -170,7 +178,8 @@ HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
 
     const bool plainName = name.find_first_of("*?") == std::string::npos;
     struct stat st;
-    if (plainName && name != "." && name != ".." && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+    if (plainName && name != "." && name != ".." && IsBareName(name) &&
+        fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
         search->restrictTo(name);
 
     if (!search->next(data))

@@ -360,6 +360,9 @@ TEST_F(HostileFileSystemTest, NamesThatAreNotUtf8)
     EXPECT_TRUE(reports.Texts().empty());
     ExpectIn("C:\\Sounds", {"a.wav", "b.wav", file});
     EXPECT_EQ(Here().selected, 2);
+    const QString shown = MainForm->FileList->Items().index(2).data().toString();
+    EXPECT_TRUE(shown.startsWith("caf") && shown.endsWith(".wav") && shown.size() == 8)
+        << "one sign for the stray byte";
     EXPECT_EQ(Heard(), Sounds{Frames("C:\\Sounds\\" + file)});
 
     ClickFile("a.wav");
@@ -416,6 +419,43 @@ TEST_F(HostileFileSystemTest, NamesWithABackslash)
     Drop("C:\\Trap\\a\\b.wav");
     ExpectIn("C:\\Trap\\a", {"b.wav"});
     EXPECT_EQ(Heard(), Sounds{Frames("C:\\Trap\\a\\b.wav")});
+    EXPECT_TRUE(reports.Texts().empty());
+}
+
+// A colon is an ordinary byte of a name on Linux, while in a path text it ends a drive or folder
+// part: "c:c.wav" reads as c.wav in drive C's folder, "12:30.wav" from outside as 30.wav in a
+// folder 12. Names that would be read so are not listed, folders with a colon are not listed (they
+// could not be entered), and a POSIX path with a colon names nothing; a file listed with a colon
+// elsewhere in its name is played as itself.
+TEST_F(HostileFileSystemTest, NamesWithAColon)
+{
+    tone("C:\\Trap\\c.wav", 300);
+    tone("C:\\Trap\\12\\30.wav", 500);
+    tone("C:\\Trap\\12:30.wav", 700);
+    tone("C:\\Trap\\c:c.wav", 900);
+    tone("C:\\Trap\\ab:cd\\x.wav", 900);
+    const std::string trap = drives.posix("C:\\Trap");
+
+    for (const std::string& argument : {trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"}) {
+        SCOPED_TRACE(argument);
+        delete MainForm;
+        MainForm = nullptr;
+        Open({argument});
+        EXPECT_TRUE(reports.Texts().empty());
+        ExpectIn("C:\\", {});
+        EXPECT_TRUE(Heard().empty());
+    }
+
+    Type("C:\\Trap");
+    ExpectIn("C:\\Trap", {"12:30.wav", "c.wav"});
+    Names folders;
+    for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
+        folders.push_back(MainForm->DirBox->Items()[i]);
+    EXPECT_EQ(folders, (Names{"C:\\", "Trap", "12"}));
+    ClickFile("12:30.wav");
+    EXPECT_EQ(Heard(), Sounds{Frames("C:\\Trap\\12:30.wav")});
+    ClickFile("c.wav");
+    EXPECT_EQ(Heard(), Sounds{Frames("C:\\Trap\\c.wav")});
     EXPECT_TRUE(reports.Texts().empty());
 }
 

@@ -124,15 +124,23 @@ TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
     FindClose(search);
 }
 
+// Names that would read as paths when handed back are left out: a backslash separates folders,
+// and a colon after the first byte names a drive. A colon elsewhere is an ordinary byte.
 TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 {
     const std::string latin1 = "caf\xe9.wav";
     makeFile("c/Sounds/" + latin1);
     makeFile("c/Sounds/back\\slash.wav");
+    makeFile("c/Sounds/c:drive.wav");
+    makeFile("c/Sounds/12:30.wav");
+    makeFile("c/Sounds/:colon.wav");
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.count(latin1), 1u);
     EXPECT_EQ(found.attributes.count("back\\slash.wav"), 0u);
     EXPECT_EQ(found.attributes.count("slash.wav"), 0u);
+    EXPECT_EQ(found.attributes.count("c:drive.wav"), 0u);
+    EXPECT_EQ(found.attributes.count("12:30.wav"), 1u);
+    EXPECT_EQ(found.attributes.count(":colon.wav"), 1u);
     EXPECT_EQ(findAll("C:\\Sounds\\CAF\xe9.WAV").order, std::vector<std::string>{latin1});
 }
 
