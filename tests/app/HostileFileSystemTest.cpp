@@ -434,6 +434,8 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
     tone("C:\\Trap\\12:30.wav", 700);
     tone("C:\\Trap\\c:c.wav", 900);
     tone("C:\\Trap\\ab:cd\\x.wav", 900);
+    drives.makeFolder("C:\\Trap\\12:30");
+    drives.makeFolder("C:\\Trap\\12\\30");
     const std::string trap = drives.posix("C:\\Trap");
 
     for (const std::string& argument : {trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"}) {
@@ -452,6 +454,12 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
     for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
         folders.push_back(MainForm->DirBox->Items()[i]);
     EXPECT_EQ(folders, (Names{"C:\\", "Trap", "12"}));
+    // Typed, a colon path is no folder, even where a folder of that name exists and the text read
+    // at the colon would name another.
+    Type("C:\\Trap\\12:30");
+    Type("C:\\Trap\\ab:cd");
+    ExpectIn("C:\\Trap", {"12:30.wav", "c.wav"});
+
     ClickFile("12:30.wav");
     EXPECT_EQ(Heard(), Sounds{Frames("C:\\Trap\\12:30.wav")});
     ClickFile("c.wav");
