@@ -569,6 +569,8 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
+        if (!fs::exists(fs::symlink_status(c.argument)))
+            continue; // a container without a terminal device
         delete MainForm;
         MainForm = nullptr;
         Open({c.argument});

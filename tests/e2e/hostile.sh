@@ -1,10 +1,12 @@
 #!/bin/bash
 # The real program, on a real X server and a real sound server, given hostile names from outside:
 # a FIFO (with a writer waiting for a reader, and without), device nodes, symbolic link loops, a
-# path far beyond the length limit, a name that is not UTF-8 and one that holds a backslash, each
-# named on the command line or dropped onto the window. For each, the script checks the error box
-# (its text), that the window opens, the tone heard (mostly silence), that a FIFO's writer is never
-# let go, and that the program still answers afterwards: a wave file dropped next is heard.
+# path far beyond the length limit, a name that is not UTF-8, and names with a backslash or a
+# colon (which must not play the file the text reads as: a\b.wav is not a/b.wav), each named on
+# the command line or dropped onto the window; and a selected file that has become a FIFO when it
+# is played again. For each, the script checks the error box (its text), that the window opens,
+# the tone heard (mostly silence), that a FIFO's writer is never let go, and that the program still
+# answers afterwards: a wave file dropped next is heard.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (DragSource, ReferenceBox). Exit 77 (skipped) when a tool
 # is missing.
@@ -46,6 +48,8 @@ ln -s . "$W/loops/here"
 tone "$W/trap/a/b.wav" 900
 tone "$W/trap/a\\b.wav" 300
 tone "$W/trap/x\\y/z.wav" 300
+tone "$W/trap/12:30.wav" 300
+tone "$W/trap/12/30.wav" 900
 deep=$W/deep
 for letter in a b c d e f g; do
     deep=$deep/$(printf "%040d" 0 | tr 0 "$letter")
@@ -156,7 +160,7 @@ writer_stop "started with a FIFO"
 start_case "a FIFO"                        -                     silence  "$W/pipes/fifo.wav"
 start_case "/dev/zero"                     -                     silence  /dev/zero
 start_case "/dev/null"                     -                     silence  /dev/null
-start_case "/dev/tty"                      -                     silence  /dev/tty
+[ -e /dev/tty ] && start_case "/dev/tty"   -                     silence  /dev/tty
 start_case "a link to itself"              "Invalid filename."   silence  "$W/loops/self.wav"
 start_case "two links to each other"       "*"                   silence  "$W/loops/ping/a.wav"
 start_case "a folder link to its folder"   -                     silence  "$W/loops/here/here/here/here"
@@ -164,6 +168,7 @@ start_case "a path beyond the limit"       "I/O error 206."      silence  "$deep
 start_case "a name that is not UTF-8"      -                     550      "$W/plain/caf"$'\xe9'".wav"
 start_case "a name with a backslash"       -                     silence  "$W/trap/a\\b.wav"
 start_case "a folder with a backslash"     -                     silence  "$W/trap/x\\y/z.wav"
+start_case "a name with a colon"           -                     silence  "$W/trap/12:30.wav"
 
 # The file selected at start becomes a FIFO, with a writer waiting, and is played again with Enter.
 echo "--- played again after it has become a FIFO"
@@ -191,7 +196,8 @@ writer_start "$W/pipes/fifo.wav"
 drop_case "a FIFO with a writer waiting"   "$W/pipes/fifo.wav"
 writer_stop "dropped a FIFO"
 drop_case "/dev/zero"                      /dev/zero
-drop_case "/dev/tty"                       /dev/tty
+[ -e /dev/tty ] && drop_case "/dev/tty"    /dev/tty
 drop_case "a name with a backslash"        "$W/trap/a\\b.wav"
+drop_case "a name with a colon"            "$W/trap/12:30.wav"
 
 checks_done
