@@ -228,6 +228,40 @@ TEST_F(PlaySoundTest, AFileCutShortInItsDataPlaysTheFramesItHas)
     EXPECT_TRUE(std::equal(sounds[0].samples.begin(), sounds[0].samples.end(), full.begin()));
 }
 
+// The file is read as it plays: cut short, deleted or overwritten meanwhile, the sound ends with
+// what could still be read, and never with anything but the file's own frames.
+TEST_F(PlaySoundTest, AFileChangedWhilePlayingEndsWithWhatItStillHas)
+{
+    ASSERT_TRUE(tonefiles::WriteTone("full.wav", 440, 2.0));
+    const auto full = tonefiles::Decode("full.wav");
+    const struct {
+        const char* what;
+        void (*change)();
+        bool whole; // the sound still plays to the end of the file
+    } cases[] = {
+        {"cut short", [] { fs::resize_file("a.wav", 1000); }, false},
+        {"emptied", [] { std::ofstream("a.wav", std::ios::binary | std::ios::trunc); }, false},
+        {"deleted", [] { fs::remove("a.wav"); }, true},
+        {"replaced", [] { fs::remove("a.wav"), fs::copy_file("full.wav", "a.wav"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("a.wav");
+        fs::copy_file("full.wav", "a.wav");
+        ASSERT_TRUE(Request("a.wav", Play));
+        ASSERT_EQ(capture_->Pull(10000), 10000u);
+        c.change();
+        capture_->PullToEnd();
+
+        const auto sound = capture_->Sounds().back();
+        EXPECT_EQ(sound.ending, Ending::PlayedOut);
+        ASSERT_GE(sound.Frames(), 10000u);
+        ASSERT_LE(sound.samples.size(), full.size());
+        EXPECT_EQ(sound.samples.size() == full.size(), c.whole);
+        EXPECT_TRUE(std::equal(sound.samples.begin(), sound.samples.end(), full.begin()));
+    }
+}
+
 // The name is a path text resolved against the current directory of the moment of the request;
 // a sound that plays keeps its file when the directory changes afterwards.
 TEST_F(PlaySoundTest, ARelativeNameResolvesAgainstTheCurrentDirectoryAtTheCall)
