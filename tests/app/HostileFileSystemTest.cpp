@@ -278,6 +278,7 @@ TEST_F(HostileFileSystemTest, FoldersThatMayNotBeReadOrEntered)
         Type("C:\\Sounds");
         reports.Reports.clear();
         Drop(n.name);
+        ASSERT_FALSE(reports.Texts().empty());
         EXPECT_EQ(reports.Texts().back(), n.report);
         EXPECT_EQ(MainForm->DirBox->CurrentFolder(), n.folder);
         EXPECT_EQ(GetCurrentDirectoryA(), n.folder);
@@ -326,8 +327,9 @@ TEST_F(HostileFileSystemTest, PathsBeyondTheLengthLimit)
     ClickFolder(std::string(40, 'f'));
     ExpectIn(last, {"far.wav"});
     const Place before = Here();
+    reports.Reports.clear();
     ClickFolder(std::string(40, 'g'));
-    EXPECT_EQ(reports.Texts().back(), "I/O error 206.");
+    EXPECT_EQ(reports.Texts(), Names{"I/O error 206."});
     EXPECT_EQ(Here(), before);
 
     reports.Reports.clear();
@@ -339,7 +341,7 @@ TEST_F(HostileFileSystemTest, PathsBeyondTheLengthLimit)
     EXPECT_EQ(after, before);
 
     Drop(longName);
-    EXPECT_EQ(reports.Texts().size(), 1u);
+    ASSERT_EQ(reports.Texts().size(), 1u);
     EXPECT_EQ(reports.Texts().back().rfind("File name too long - ", 0), 0u);
     after = Here();
     after.field = before.field;
