@@ -100,7 +100,7 @@ void FolderEntries::AddPathEntries()
 void FolderEntries::AddSubfolders()
 {
     std::vector<std::string> names;
-    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY);
+    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY, true);
     while (search.Next()) {
         const std::string& name = search.Name();
         if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&

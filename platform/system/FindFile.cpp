@@ -33,8 +33,8 @@ bool IsBareName(std::string_view name)
 class Search
 {
 public:
-    Search(DIR* dir, std::string_view pattern, bool withDotEntries)
-        : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0)
+    Search(DIR* dir, std::string_view pattern, bool withDotEntries, bool foldersOnly)
+        : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0), foldersOnly_(foldersOnly)
     {
     }
     ~Search() { closedir(dir_); }
@@ -68,7 +68,7 @@ public:
                 break;
             }
             const std::string_view name = entry->d_name;
-            if (name == "." || name == ".." || !IsBareName(name))
+            if (name == "." || name == ".." || !IsBareName(name) || (foldersOnly_ && KnownNoFolder(*entry)))
                 continue;
             if (pattern_.matches(name) && fill(entry->d_name, data))
                 return true;
@@ -89,9 +89,15 @@ private:
         return true;
     }
 
+    static bool KnownNoFolder(const dirent& entry)
+    {
+        return entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN;
+    }
+
     DIR* dir_;
     WildcardPattern pattern_;
     int dotEntriesLeft_;
+    bool foldersOnly_;
     std::optional<std::string> exactName_;
     bool exhausted_ = false;
 };
@@ -140,6 +146,11 @@ DWORD errorOfOpeningFolder(int error)
 
 HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
 {
+    return FindFirstFileExA(patternText, FindExSearchNameMatch, data);
+}
+
+HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS searchOp, WIN32_FIND_DATAA& data)
+{
     const std::string pattern = patternText.substr(0, patternText.find('\0'));
     // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
     std::size_t cut = pattern.find_last_of("\\/");
@@ -174,7 +185,8 @@ HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
         const DWORD code = AccessError(location, error, true);
         return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
     }
-    auto search = std::make_unique<Search>(dir, name, !location.isRoot);
+    auto search =
+        std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);
 
     const bool plainName = name.find_first_of("*?") == std::string::npos;
     struct stat st;

@@ -15,6 +15,10 @@ namespace plat
 // when nothing matches (or the pattern is empty), else by cause: 3 missing folder or drive, 5 not allowed, 21
 // no medium, 53 unmounted share, 123 wildcards in the folder part, 206 too long.
 HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data);
+// The same search; limited to directories it skips every entry the folder listing already marks
+// as no folder (a regular file, a FIFO, a device), which saves looking at each of them. Links and
+// entries of unknown kind are looked at as usual, so a caller still checks the folder bit.
+HANDLE FindFirstFileExA(const std::string& pattern, FINDEX_SEARCH_OPS search, WIN32_FIND_DATAA& data);
 // The next result; false with ERROR_NO_MORE_FILES at the end.
 bool FindNextFileA(HANDLE search, WIN32_FIND_DATAA& data);
 bool FindClose(HANDLE search);
