@@ -1,7 +1,10 @@
 // Refill of the file list over a large folder, with the list on screen, against the raw directory
 // search of the same folder in the same run. The folder holds 100,000 files, 10,000 of them matching
 // "*.wav", under names in no particular order and of mixed case, so the sort has real work.
+// Then a whole move of a folder list and its file list, linked as in the main window, into a
+// folder of 100,000 files of which 90,000 are wave files, with the memory it takes.
 
+#include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
@@ -9,12 +12,15 @@
 
 #include <QApplication>
 #include <QListView>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -36,12 +42,21 @@ public:
         path_ = pattern;
         for (int i = 0; i < fileCount; ++i)
             touch(nameOf(i));
-        plat::DriveMap::install(
-            plat::DriveMap({plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true}}));
+        // Drive D: holds the folder Many: 100,000 files, all but every tenth of them wave files.
+        const std::string many = path_ + "/D/Many";
+        std::filesystem::create_directories(many);
+        for (int i = 0; i < fileCount; ++i)
+            touch("D/Many/" + mostlyWaveNameOf(i));
+        plat::DriveMap::install(plat::DriveMap({
+            plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true},
+            plat::Drive{'D', path_ + "/D", plat::DRIVE_FIXED, "", true, "", true},
+        }));
         if (!plat::SetCurrentDirectoryA("C:\\"))
             std::abort();
     }
     ~LargeFolder() { std::filesystem::remove_all(path_); }
+
+    static constexpr int mostlyWaveCount = fileCount - fileCount / 10;
 
 private:
     // "Kx3f09a1c2.wav", "mX0b1e7f40.txt": a letter of either case, then a scrambled number.
@@ -52,6 +67,14 @@ private:
         char name[32];
         std::snprintf(name, sizeof name, "%c%08x.%s", letter, scrambled,
                       i % everyNthIsWave == 0 ? "wav" : "txt");
+        return name;
+    }
+
+    // "w000000.wav", "W000001.wav", ..., every tenth "w000009.txt".
+    static std::string mostlyWaveNameOf(int i)
+    {
+        char name[32];
+        std::snprintf(name, sizeof name, "%c%06d.%s", i % 2 ? 'W' : 'w', i, i % 10 == 9 ? "txt" : "wav");
         return name;
     }
 
@@ -115,8 +138,62 @@ void FileListRefill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * fileCount);
 }
 
+// Resident memory of the process, in MiB.
+double ResidentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// A move of the linked lists, on screen, from the drive's root into the folder of 100,000 files:
+// the folder list reads its subfolders, the file list its 90,000 wave files, sorted, up to the
+// entries painted. Only the move in is timed. The counters give the resident memory that the two
+// filled lists add, and the process's peak.
+void EnteringAFolderOfMostlyWaveFiles(benchmark::State& state)
+{
+    useLargeFolder();
+    if (!plat::SetCurrentDirectoryA("D:\\"))
+        state.SkipWithError("no drive D:");
+    const double before = ResidentMiB();
+    double filled = before;
+    {
+        TDirectoryListBox dirList(nullptr);
+        TFileListBox fileList(nullptr);
+        dirList.SetFileList(&fileList);
+        fileList.SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+        fileList.SetMask("*.wav");
+        dirList.SetBounds(0, 0, 180, 230);
+        fileList.SetBounds(0, 0, 240, 250);
+        dirList.Widget()->show();
+        fileList.Widget()->show();
+        QApplication::processEvents();
+        for (auto _ : state) {
+            dirList.SetCurrentFolder("D:\\Many");
+            QApplication::processEvents();
+            fileList.Widget()->repaint();
+            if (fileList.Items().Count() != LargeFolder::mostlyWaveCount)
+                state.SkipWithError("wrong number of entries");
+            filled = std::max(filled, ResidentMiB());
+            state.PauseTiming();
+            dirList.SetCurrentFolder("D:\\");
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["lists_MiB"] = filled - before;
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * fileCount);
+    plat::SetCurrentDirectoryA("C:\\");
+}
+
 BENCHMARK(RawDirectorySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileListRefill)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnteringAFolderOfMostlyWaveFiles)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

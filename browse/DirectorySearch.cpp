@@ -12,8 +12,10 @@ constexpr DWORD filteredBits =
 
 } // namespace
 
-DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes)
-    : data_(), handle_(FindFirstFileA(pattern, data_)), excluded_(~attributes & filteredBits)
+DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes, bool foldersOnly)
+    : data_(), handle_(FindFirstFileExA(
+                   pattern, foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, data_)),
+      excluded_(~attributes & filteredBits)
 {
 }
 

@@ -10,7 +10,9 @@
 class DirectorySearch
 {
 public:
-    DirectorySearch(const std::string& pattern, plat::DWORD attributes);
+    // With foldersOnly, entries known to be no folder are skipped unseen (they may still come
+    // when their kind is not known before looking).
+    DirectorySearch(const std::string& pattern, plat::DWORD attributes, bool foldersOnly = false);
     ~DirectorySearch();
     DirectorySearch(const DirectorySearch&) = delete;
     DirectorySearch& operator=(const DirectorySearch&) = delete;

@@ -24,6 +24,13 @@ std::string Joined(const std::string& folder, const std::string& name)
     return EndsWithBackslash(folder) ? folder + name : folder + "\\" + name;
 }
 
+// A folder whose name holds a colon cannot be entered by its path text: the text splits at the
+// colon, so the move would fail or, worse, reach another folder. Such folders are not listed.
+bool Enterable(const std::string& name)
+{
+    return name.find(':') == std::string::npos;
+}
+
 // The names ordered as the locale orders them ignoring case. Names equal ignoring case keep one
 // place each only on a case-sensitive volume, where both are real folders; elsewhere the second
 // is a duplicate and is dropped.
@@ -93,10 +100,11 @@ void FolderEntries::AddPathEntries()
 void FolderEntries::AddSubfolders()
 {
     std::vector<std::string> names;
-    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY);
+    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY, true);
     while (search.Next()) {
         const std::string& name = search.Name();
-        if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != "..")
+        if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
+            Enterable(name))
             names.push_back(name);
     }
     for (std::string& name : SortedNames(std::move(names), caseSensitive_))

@@ -76,12 +76,15 @@ private:
         std::size_t frameBytes = 0;
         bool started = false;
         bool ending = false;
+        pa_time_event* readyDeadline = nullptr;
         pa_time_event* playedOut = nullptr;
     };
 
     void Post(Request request, std::unique_ptr<SoundDecoder> sound);
     void TakeRequest();
 
+    void StartWaitDeadline();
+    void ServerAnswered();
     void StartNext();
     bool ContextReady() const;
     void Connect();
@@ -94,13 +97,16 @@ private:
     void FinishWithSilence();
     void Drain();
     void Release(bool startNext = true);
+    void Abandon(pa_stream* stream);
     void Report(Event event);
     void TearDown();
 
     static void OnWake(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self);
     static void OnContextState(pa_context* context, void* self);
-    static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnWaitTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnStreamState(pa_stream* stream, void* self);
+    static void OnStreamTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnAbandonedState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnStarted(pa_stream* stream, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
@@ -125,9 +131,12 @@ private:
     pa_mainloop_api* api_ = nullptr;
     pa_io_event* wakeEvent_ = nullptr;
     pa_context* context_ = nullptr;
-    pa_time_event* connectTimer_ = nullptr;
+    pa_time_event* waitDeadline_ = nullptr; // for `next_`
+    timeval waitUntil_{};                   // when `waitDeadline_` fires
     std::unique_ptr<Playing> playing_;
     std::unique_ptr<SoundDecoder> next_;
+    // Streams let go before the server had answered their creation; see Abandon.
+    std::vector<pa_stream*> abandoned_;
 };
 
 // Requests collapse: only the latest counts, so a play followed by a stop before the thread woke
@@ -169,8 +178,12 @@ void PulseAudioOutput::Engine::TearDown()
     SetEventHook(nullptr);
     if (playing_)
         Release(false);
-    if (connectTimer_)
-        api_->time_free(connectTimer_);
+    for (pa_stream* stream : abandoned_) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+    }
+    if (waitDeadline_)
+        api_->time_free(waitDeadline_);
     if (context_) {
         pa_context_set_state_callback(context_, nullptr, nullptr);
         pa_context_disconnect(context_);
@@ -207,6 +220,7 @@ void PulseAudioOutput::Engine::TakeRequest()
     case Request::Play:
         DropNext();
         next_ = std::move(sound);
+        StartWaitDeadline();
         EndPlaying();
         StartNext();
         return;
@@ -218,6 +232,28 @@ void PulseAudioOutput::Engine::TakeRequest()
 }
 
 // --- Connecting -------------------------------------------------------------------------------
+
+// Every sound gets its own deadline to start: it may wait for the connection, or for the sound
+// before it to end, and either takes a hung server for ever.
+void PulseAudioOutput::Engine::StartWaitDeadline()
+{
+    if (waitDeadline_)
+        api_->time_free(waitDeadline_);
+    struct timeval deadline {
+    };
+    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    waitDeadline_ = api_->time_new(api_, &deadline, &Engine::OnWaitTimeout, this);
+    waitUntil_ = deadline;
+}
+
+// The server answered about the sound that is ending: it is alive, only slow (a sink with a long
+// latency, a busy machine), so the sound waiting for that end gets a fresh deadline. Only a server
+// that stops answering has it dropped.
+void PulseAudioOutput::Engine::ServerAnswered()
+{
+    if (next_)
+        StartWaitDeadline();
+}
 
 void PulseAudioOutput::Engine::StartNext()
 {
@@ -252,13 +288,6 @@ void PulseAudioOutput::Engine::Connect()
             return;
         }
     }
-    // Every sound that waits for the connection gets its own deadline.
-    if (connectTimer_)
-        api_->time_free(connectTimer_);
-    struct timeval deadline {
-    };
-    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
-    connectTimer_ = api_->time_new(api_, &deadline, &Engine::OnConnectTimeout, this);
 }
 
 void PulseAudioOutput::Engine::OnContextState(pa_context* context, void* self)
@@ -277,18 +306,17 @@ void PulseAudioOutput::Engine::OnContextState(pa_context* context, void* self)
     }
 }
 
-// A server that does not answer in time is treated like no server: the sound is dropped rather
-// than heard late, and the attempt is given up, so the next request tries afresh.
-void PulseAudioOutput::Engine::OnConnectTimeout(pa_mainloop_api* api, pa_time_event* timer,
-                                                const struct timeval*, void* self)
+// A server that does not answer in time is treated like no server: a sound still waiting is
+// dropped rather than heard late. A connection still not made is given up, so the next request
+// tries afresh.
+void PulseAudioOutput::Engine::OnWaitTimeout(pa_mainloop_api* api, pa_time_event* timer,
+                                             const struct timeval*, void* self)
 {
     auto* engine = static_cast<Engine*>(self);
     api->time_free(timer);
-    engine->connectTimer_ = nullptr;
-    if (engine->ContextReady())
-        return;
+    engine->waitDeadline_ = nullptr;
     engine->DropNext();
-    if (engine->context_) {
+    if (engine->context_ && !engine->ContextReady()) {
         pa_context_set_state_callback(engine->context_, nullptr, nullptr);
         pa_context_disconnect(engine->context_);
         pa_context_unref(engine->context_);
@@ -340,6 +368,16 @@ void PulseAudioOutput::Engine::CreateStream()
     }
     playing_ = std::make_unique<Playing>();
     playing_->stream = stream;
+    // A sound that waited (for the connection, or for the stream before to go) keeps its own
+    // deadline: the time spent waiting counts against it.
+    struct timeval deadline = waitUntil_;
+    if (waitDeadline_) {
+        api_->time_free(waitDeadline_);
+        waitDeadline_ = nullptr;
+    } else {
+        pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    }
+    playing_->readyDeadline = api_->time_new(api_, &deadline, &Engine::OnStreamTimeout, this);
     playing_->frameBytes = pa_frame_size(&spec);
     playing_->history = std::make_unique<SampleHistory>(spec.channels, static_cast<std::size_t>(spec.rate) *
                                                                            HistoryMilliseconds / 1000);
@@ -352,6 +390,10 @@ void PulseAudioOutput::Engine::OnStreamState(pa_stream* stream, void* self)
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
     const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_READY && engine->playing_->readyDeadline) {
+        engine->api_->time_free(engine->playing_->readyDeadline);
+        engine->playing_->readyDeadline = nullptr;
+    }
     if (state == PA_STREAM_READY && engine->playing_->ending) {
         engine->Release(); // cut off while it was being created
         return;
@@ -362,6 +404,19 @@ void PulseAudioOutput::Engine::OnStreamState(pa_stream* stream, void* self)
         engine->Release(false);
         engine->DropNext();
     }
+}
+
+// A server that hangs after the connection answers nothing about a new stream; its sound is given
+// up like one that found no server, rather than heard whenever the server comes back.
+void PulseAudioOutput::Engine::OnStreamTimeout(pa_mainloop_api* api, pa_time_event* timer,
+                                               const struct timeval*, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    api->time_free(timer);
+    if (!engine->playing_ || engine->playing_->readyDeadline != timer)
+        return;
+    engine->playing_->readyDeadline = nullptr;
+    engine->Release();
 }
 
 void PulseAudioOutput::Engine::OnWritable(pa_stream* stream, std::size_t bytes, void* self)
@@ -414,9 +469,7 @@ void PulseAudioOutput::Engine::Fill(std::size_t bytes)
     }
 }
 
-// Cut-off and stop. A stream that the server is still creating has played nothing; it goes as soon
-// as it is ready, since until the server has answered it cannot be disconnected (the server would
-// keep it, silent, for as long as the connection lasts). Otherwise
+// Cut-off and stop. A stream that is not ready yet has played nothing and simply goes. Otherwise
 // the sound should end at once, not after what the server still holds, and without a click: so the
 // fade is written over the server's buffer just ahead of where the server reads, made from the
 // very frames that are there, which keeps the signal continuous down to silence. Where that
@@ -426,14 +479,18 @@ void PulseAudioOutput::Engine::EndPlaying()
     if (!playing_ || playing_->ending)
         return;
     Playing& p = *playing_;
-    p.ending = true;
     const pa_stream_state_t state = pa_stream_get_state(p.stream);
-    if (state == PA_STREAM_CREATING)
-        return; // OnStreamState lets it go once it is ready
+    if (state == PA_STREAM_CREATING) {
+        // It goes once ready (or at its ready deadline), before the next sound gets a stream, so
+        // that the server never holds two of ours.
+        p.ending = true;
+        return;
+    }
     if (state != PA_STREAM_READY) {
         Release();
         return;
     }
+    p.ending = true;
     pa_operation* timing = pa_stream_update_timing_info(p.stream, &Engine::OnTimingForCut, this);
     if (!timing) {
         AppendFadeOut();
@@ -447,6 +504,7 @@ void PulseAudioOutput::Engine::OnTimingForCut(pa_stream* stream, int success, vo
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     if (timing && !timing->read_index_corrupt)
         engine->FadeOutInTheServer(*timing);
@@ -540,6 +598,7 @@ void PulseAudioOutput::Engine::OnDrained(pa_stream* stream, int, void* self)
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     pa_operation* timing = pa_stream_update_timing_info(stream, &Engine::OnTimingAfterDrain, self);
     if (!timing) {
         engine->Release();
@@ -553,6 +612,7 @@ void PulseAudioOutput::Engine::OnTimingAfterDrain(pa_stream* stream, int success
     auto* engine = static_cast<Engine*>(self);
     if (!engine->playing_ || engine->playing_->stream != stream)
         return;
+    engine->ServerAnswered();
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     const pa_usec_t latency = std::min<pa_usec_t>(timing ? timing->sink_usec : 0, 500 * PA_USEC_PER_MSEC);
     struct timeval at {
@@ -570,6 +630,8 @@ void PulseAudioOutput::Engine::OnPlayedOut(pa_mainloop_api*, pa_time_event*, con
 // The stream goes, and with it the sound; the waiting sound (if any) gets its turn.
 void PulseAudioOutput::Engine::Release(bool startNext)
 {
+    if (playing_->readyDeadline)
+        api_->time_free(playing_->readyDeadline);
     if (playing_->playedOut)
         api_->time_free(playing_->playedOut);
     pa_stream* stream = playing_->stream;
@@ -577,12 +639,43 @@ void PulseAudioOutput::Engine::Release(bool startNext)
     pa_stream_set_write_callback(stream, nullptr, nullptr);
     pa_stream_set_started_callback(stream, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream, nullptr, nullptr);
-    pa_stream_disconnect(stream);
-    pa_stream_unref(stream);
+    if (pa_stream_get_state(stream) == PA_STREAM_CREATING) {
+        Abandon(stream);
+    } else {
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+    }
     playing_.reset();
     Report(Event::Ended);
     if (startNext)
         StartNext();
+}
+
+// A stream cannot be disconnected before the server has answered its creation; the context would
+// keep it, and it would turn up on the server later, for as long as the connection lasts. So it
+// is kept until that answer and disconnected then. It never gets a frame, so it is never heard.
+void PulseAudioOutput::Engine::Abandon(pa_stream* stream)
+{
+    pa_stream_set_state_callback(stream, &Engine::OnAbandonedState, this);
+    abandoned_.push_back(stream);
+}
+
+void PulseAudioOutput::Engine::OnAbandonedState(pa_stream* stream, void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream); // it ends as terminated
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        std::erase(engine->abandoned_, stream);
+        pa_stream_unref(stream); // the library holds its own reference during this call
+        break;
+    default:
+        break;
+    }
 }
 
 void PulseAudioOutput::Engine::Report(Event event)

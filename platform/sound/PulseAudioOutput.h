@@ -16,9 +16,11 @@ namespace plat
 // buffer to a few tens of milliseconds so that a cut-off is quick.
 //
 // No server: the sound is dropped silently at once. A server that takes the connection but does not
-// answer within ConnectTimeoutMilliseconds: the sound is dropped then (the request itself has long
-// returned); the deadline is generous enough for a first connection on a slow machine. A later
-// request connects again, so sound comes back with the server.
+// answer within ConnectTimeoutMilliseconds, or that hung after it and neither ends the sound before
+// within that time nor sets up the new sound's stream: the sound is dropped then (the request
+// itself has long returned), and is not heard when the server wakes up; the deadline is generous
+// enough for a first connection on a slow machine. A later request connects again, so sound comes
+// back with the server.
 class PulseAudioOutput : public SoundOutput
 {
 public:
@@ -28,7 +30,8 @@ public:
     // What happened to a sound, reported on the output's thread (for tests and benchmarks).
     enum class Event {
         Started, // the server began to play it
-        Ended,   // its stream is gone: played out, faded out after a cut-off or stop, or lost with the server
+        Ended,   // its stream is gone: played out, faded out after a cut-off or stop, lost with the server,
+                 // or given up on a server that hung
         Dropped, // it never got a stream: no server, a server that did not answer, or replaced while waiting
         Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
     };

@@ -133,10 +133,17 @@ std::vector<sf_count_t> HiddenChunks(int fd)
     return hidden;
 }
 
-// O_NONBLOCK keeps open() from waiting on a FIFO without a writer or on a device; it changes
-// nothing for a regular file, the only kind we go on with.
+// Only a regular file is opened. Opening anything else can have effects of its own: it lets a
+// FIFO's waiting writer go on (and our close then breaks its pipe), and a device may act on being
+// opened (a tape rewinds, a watchdog arms). So the kind is looked at first, without opening; then
+// O_NONBLOCK keeps open() from waiting should the name have become a FIFO or a device meanwhile,
+// and the kind is checked again on what was opened.
 int OpenRegularFile(const std::string& path)
 {
+    struct stat named {
+    };
+    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+        return -1;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;

@@ -21,12 +21,20 @@ namespace plat
 namespace
 {
 
+// Whether a POSIX name reads back as itself when the program uses it as a bare path text: a
+// backslash would split it into folders, and a colon after its first byte would make it a path on
+// that drive ("c:ding.wav" is ding.wav in drive C's folder). Other names are listed.
+bool IsBareName(std::string_view name)
+{
+    return name.find('\\') == std::string_view::npos && !(name.size() >= 2 && name[1] == ':');
+}
+
 // One open search: the folder's stream, the pattern, and which of its entries come next.
 class Search
 {
 public:
-    Search(DIR* dir, std::string_view pattern, bool withDotEntries)
-        : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0)
+    Search(DIR* dir, std::string_view pattern, bool withDotEntries, bool foldersOnly)
+        : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0), foldersOnly_(foldersOnly)
     {
     }
     ~Search() { closedir(dir_); }
@@ -60,7 +68,7 @@ public:
                 break;
             }
             const std::string_view name = entry->d_name;
-            if (name == "." || name == ".." || name.find('\\') != std::string_view::npos)
+            if (name == "." || name == ".." || !IsBareName(name) || (foldersOnly_ && KnownNoFolder(*entry)))
                 continue;
             if (pattern_.matches(name) && fill(entry->d_name, data))
                 return true;
@@ -81,9 +89,15 @@ private:
         return true;
     }
 
+    static bool KnownNoFolder(const dirent& entry)
+    {
+        return entry.d_type != DT_DIR && entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN;
+    }
+
     DIR* dir_;
     WildcardPattern pattern_;
     int dotEntriesLeft_;
+    bool foldersOnly_;
     std::optional<std::string> exactName_;
     bool exhausted_ = false;
 };
@@ -132,6 +146,11 @@ DWORD errorOfOpeningFolder(int error)
 
 HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
 {
+    return FindFirstFileExA(patternText, FindExSearchNameMatch, data);
+}
+
+HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS searchOp, WIN32_FIND_DATAA& data)
+{
     const std::string pattern = patternText.substr(0, patternText.find('\0'));
     // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
     std::size_t cut = pattern.find_last_of("\\/");
@@ -166,11 +185,13 @@ HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
         const DWORD code = AccessError(location, error, true);
         return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
     }
-    auto search = std::make_unique<Search>(dir, name, !location.isRoot);
+    auto search =
+        std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);
 
     const bool plainName = name.find_first_of("*?") == std::string::npos;
     struct stat st;
-    if (plainName && name != "." && name != ".." && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+    if (plainName && name != "." && name != ".." && IsBareName(name) &&
+        fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
         search->restrictTo(name);
 
     if (!search->next(data))

@@ -100,6 +100,11 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
     std::vector<std::string_view> parts;
     ApplyPathParts(parts, std::string_view(base).substr(baseRoot), '\\');
     ApplyPathParts(parts, rest, '\\');
+    // A colon belongs to a drive part only; within a name it is no valid path text (and the path
+    // routines would split the name there).
+    for (const std::string_view part : parts)
+        if (part.find(':') != std::string_view::npos)
+            return failure(ERROR_INVALID_NAME);
     return compose(std::string_view(base).substr(0, baseRoot), parts);
 }
 

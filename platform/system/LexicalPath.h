@@ -23,7 +23,8 @@ void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relat
 
 // Lexical resolution of a path text the way the file services resolve it, without touching the
 // disk: '/' counts as '\', empty parts and "." are dropped, ".." removes the part before it but never
-// climbs above a root; letter case is kept as written; the text ends at a NUL.
+// climbs above a root; letter case is kept as written; the text ends at a NUL; a name holding a
+// colon makes the text invalid.
 //   "\\server\share\x"  absolute network path
 //   "X:\x"              absolute on drive X
 //   "X:x", "X:"         relative to drive X's folder (driveFolder(X), or its root when that is empty)

@@ -38,6 +38,8 @@ std::string PathTextFromPosix(std::string_view posix)
     if (posix.empty() || posix.find('\\') != std::string_view::npos)
         return {};
     if (posix.front() != '/') {
+        if (posix.find(':') != std::string_view::npos)
+            return {};
         std::string text(posix);
         std::replace(text.begin(), text.end(), '/', '\\');
         return text;
@@ -54,6 +56,8 @@ std::string PathTextFromPosix(std::string_view posix)
     if (!drive)
         return {};
     std::string rest = drive->root == "/" ? path : path.substr(drive->root.size());
+    if (rest.find(':') != std::string::npos)
+        return {};
     std::replace(rest.begin(), rest.end(), '/', '\\');
     if (rest.empty())
         rest = "\\";

@@ -17,7 +17,8 @@ struct Drive;
 // A POSIX path (from the command line or a drop) as a path text: an absolute path, with "." and
 // ".." taken out lexically, becomes a path on the drive whose root matches longest; a relative path
 // stays relative, with backslashes. Empty when no drive covers the path or a part of it holds a
-// backslash (a path text cannot carry it).
+// backslash or a colon (a path text cannot carry them: it would split the part, or read it as a
+// drive, and so name another file).
 std::string PathTextFromPosix(std::string_view posix);
 
 // The absolute POSIX path of a path text. A relative text is resolved against the current

@@ -78,6 +78,10 @@ struct FILETIME {
     DWORD dwHighDateTime = 0;
 };
 
+// How far a directory search may narrow its results: to folders, an advisory limit that leaves
+// out entries known to be no folder without looking at them further.
+enum FINDEX_SEARCH_OPS { FindExSearchNameMatch = 0, FindExSearchLimitToDirectories = 1 };
+
 // One result of a directory search. The name is the entry's bytes as stored on disk.
 struct WIN32_FIND_DATAA {
     DWORD dwFileAttributes = 0;

@@ -3,6 +3,7 @@
 #include "platform/forms/EStringListError.h"
 #include "support/ExtraDrives.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 using Kind = FolderEntries::Kind;
@@ -96,6 +97,14 @@ TEST_F(FolderEntriesTest, SubfoldersSortIgnoringCaseAndKeepCaseTwinsOnlyOnACaseS
     const FolderEntries insensitive = FolderEntries::Read("E:\\Sort");
     EXPECT_FALSE(insensitive.CaseSensitive());
     EXPECT_EQ(Subfolders(insensitive), (std::vector<std::string>{"_x", "10", "A", "b", "c", "Zebra"}));
+}
+
+// A folder whose name holds a colon or a backslash could not be entered by its path text.
+TEST_F(FolderEntriesTest, FoldersWhosePathTextWouldSplitAreNotListed)
+{
+    for (const char* name : {"12", "12:30", "c:d", "a\\b", "x"})
+        std::filesystem::create_directories(drives.posix("C:\\Odd") + "/" + name);
+    EXPECT_EQ(Subfolders(FolderEntries::Read("C:\\Odd")), (std::vector<std::string>{"12", "x"}));
 }
 
 TEST_F(FolderEntriesTest, AFolderThatCannotBeSearchedHasNoSubfolders)

@@ -163,6 +163,7 @@ PulseServer::PulseServer()
 
 PulseServer::~PulseServer()
 {
+    Thaw(); // a frozen server would not take the end signal
     StopProcess(watcher_, SIGTERM);
     StopProcess(recorder_, SIGINT);
     StopProcess(keepAlive_, SIGTERM);
@@ -214,9 +215,29 @@ void PulseServer::Kill()
     StopProcess(keepAlive_, SIGKILL);
 }
 
+void PulseServer::Freeze()
+{
+    if (Running())
+        ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+}
+
+void PulseServer::Thaw()
+{
+    if (Running())
+        ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+}
+
 bool PulseServer::Running() const
 {
     return server_.state() == QProcess::Running;
+}
+
+int PulseServer::PlaybackStreams() const
+{
+    QByteArray listing;
+    if (!RunQuietly("pactl", {"list", "short", "sink-inputs"}, &listing))
+        return -1;
+    return static_cast<int>(listing.count('\n'));
 }
 
 bool PulseServer::StartRecording()
@@ -299,14 +320,6 @@ int PulseServer::MostStreamsAtOnce()
     }
     watched_.remove(0, end);
     return mostStreams_;
-}
-
-int PulseServer::SinkInputs() const
-{
-    QByteArray listing;
-    if (!RunQuietly("pactl", {"list", "short", "sink-inputs"}, &listing))
-        return -1;
-    return static_cast<int>(listing.count('\n'));
 }
 
 bool PulseServer::WaitForSourceOutputs(int count) const

@@ -61,14 +61,18 @@ public:
     bool Start();
     // Ends the server at once, the way a crash would.
     void Kill();
+    // Stops the server's process and lets it go on: while frozen it is a hung server, whose socket
+    // still takes connections but which answers nothing.
+    void Freeze();
+    void Thaw();
     bool Running() const;
+    // The playback streams on the server, or -1 when it cannot be asked.
+    int PlaybackStreams() const;
 
     // Records the monitor from now on; returns when the recorder is attached.
     bool StartRecording();
     Recording StopRecording();
 
-    // The streams playing on the server now (its sink inputs); -1 when it cannot be asked.
-    int SinkInputs() const;
     // Follows the server's streams from now on, through its announcements of each one created and
     // removed, so that streams that live only a moment are counted too. False when it could not.
     bool WatchStreams();

@@ -2,11 +2,20 @@
 #   pulse_start                  start the server (and a keep-alive recorder); exports XDG_RUNTIME_DIR,
 #                                PULSE_RUNTIME_PATH and PULSE_SERVER so that programs started from
 #                                this shell use it; returns 1 when it did not come up (see $PULSE_DIR/server.log)
+#   pulse_launch                 pulse_start without its settling time: returns as soon as the server
+#                                answers and the keep-alive recorder is attached (the null sink may
+#                                still run in 2-second blocks for a while)
 #   pulse_record_start FILE      record the null sink's monitor into FILE (wave, float, 44100 Hz, stereo)
 #   pulse_record_stop            stop that recording (the file is complete when this returns)
 #   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
 #   pulse_audible_seconds F      how long F is louder than -60 dBFS on some channel
 #   pulse_kill                   end the server at once, as a crash would (pulse_start starts it again)
+#   pulse_prepare                make the private folder and export the variables of pulse_start, but
+#                                start no server: programs started now find none, and find the one a
+#                                later pulse_start brings up
+#   pulse_freeze / pulse_thaw    stop the server's process (SIGSTOP) and let it go on: a hung server,
+#                                whose socket still takes connections but never answers (thaw it
+#                                before pulse_stop, which cannot end a stopped server)
 #   pulse_stop                   stop everything and remove the private folder
 # Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
 # other server, setting or sound card is touched.
@@ -25,7 +34,7 @@ _pulse_wait_source_outputs() { # count
     return 1
 }
 
-pulse_start() {
+pulse_prepare() {
     if [ -z "${PULSE_DIR:-}" ]; then
         PULSE_DIR=$(mktemp -d) || return 1
         chmod 700 "$PULSE_DIR"
@@ -34,6 +43,16 @@ pulse_start() {
     export PULSE_RUNTIME_PATH="$PULSE_DIR/pulse"
     export PULSE_SERVER="unix:$PULSE_DIR/pulse/native"
     export PULSE_COOKIE="$PULSE_DIR/cookie"
+}
+
+pulse_start() {
+    pulse_launch || return 1
+    # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
+    sleep 2.5
+}
+
+pulse_launch() {
+    pulse_prepare || return 1
     HOME="$PULSE_DIR" XDG_CONFIG_HOME="$PULSE_DIR/config" XDG_STATE_HOME="$PULSE_DIR/state" \
         pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no --use-pid-file=no \
         --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1" \
@@ -46,11 +65,10 @@ pulse_start() {
         sleep 0.02
     done
     pactl info >/dev/null 2>&1 || return 1
-    # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
+    # The low-latency client that moves the null sink out of its 2-second blocks.
     parec --latency-msec=20 -d null.monitor --raw >/dev/null 2>&1 &
     PULSE_KEEPALIVE_PID=$!
     _pulse_wait_source_outputs 1 || return 1
-    sleep 2.5
 }
 
 pulse_record_start() { # file
@@ -85,6 +103,14 @@ pulse_kill() {
         wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
     PULSE_PID= PULSE_KEEPALIVE_PID=
     return 0
+}
+
+pulse_freeze() {
+    [ -n "${PULSE_PID:-}" ] && kill -STOP "$PULSE_PID"
+}
+
+pulse_thaw() {
+    [ -n "${PULSE_PID:-}" ] && kill -CONT "$PULSE_PID"
 }
 
 pulse_stop() {

@@ -44,11 +44,16 @@ x11_start() {
     for ((attempt = 0; attempt < 20; attempt++)); do
         display=$((200 + RANDOM % 700))
         [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]] && continue
-        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp 2>"$X11_TMP/xvfb.log" &
+        # -noreset: otherwise the server resets when its last client leaves, and a program
+        # started during that reset cannot connect.
+        Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp -noreset 2>"$X11_TMP/xvfb.log" &
         pid=$!
         for ((i = 0; i < 250; i++)); do
             kill -0 "$pid" 2>/dev/null || break
-            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1; then
+            # The display is ours when the lock names our server: one that lost the number to
+            # another run exits, while xdpyinfo may reach that other run's server.
+            if DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 &&
+                [[ "$(tr -d ' \n' <"/tmp/.X$display-lock" 2>/dev/null)" == "$pid" ]]; then
                 X11_PIDS+=("$pid")
                 export DISPLAY=":$display"
                 return 0

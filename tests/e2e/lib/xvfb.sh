@@ -20,6 +20,10 @@ xvfb_installed() {
         command -v xwininfo >/dev/null
 }
 
+x_owns_display() { # number pid
+    [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]
+}
+
 xvfb_start() {
     XVFB_DIR=$(mktemp -d) || return 1
     # A random display well above the ones people and other test runs usually take; one whose
@@ -28,11 +32,15 @@ xvfb_start() {
     for attempt in $(seq 20); do
         n=$((100 + RANDOM % 800))
         [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >"$XVFB_DIR/server.log" 2>&1 &
+        # -noreset: otherwise the server resets when its last client leaves, and a program
+        # started during that reset cannot connect.
+        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$XVFB_DIR/server.log" 2>&1 &
         XVFB_PID=$!
         for i in $(seq 1000); do
             kill -0 "$XVFB_PID" 2>/dev/null || break
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
+            # The display is ours when the lock names our server: one that lost the number to
+            # another run exits, while xdpyinfo may reach that other run's server.
+            if xdpyinfo -display ":$n" >/dev/null 2>&1 && x_owns_display "$n" "$XVFB_PID"; then
                 export DISPLAY=":$n"
                 return 0
             fi

@@ -11,7 +11,9 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using plat::CaptureOutput;
 using plat::PlaySoundA;
@@ -190,6 +192,24 @@ TEST_F(PlaySoundTest, WhatCannotBePlayedGivesSilenceAndEndsTheOldSound)
     EXPECT_EQ(capture_->Sounds().size(), std::size(unplayable));
 }
 
+// A FIFO is not even opened: opening it would let a writer that waits for a reader go on, only to
+// have its pipe broken when the request gives up.
+TEST_F(PlaySoundTest, AFifoIsNeverOpened)
+{
+    ASSERT_EQ(::mkfifo("fifo.wav", 0600), 0);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, "fifo.wav", IN_OPEN), 0);
+
+    for (const std::string& name : {std::string("fifo.wav"), (Dir() / "fifo.wav").string()})
+        EXPECT_FALSE(Request(name.c_str(), Play)) << name;
+
+    inotify_event event;
+    EXPECT_EQ(::read(watch, &event, sizeof event), -1) << "the FIFO was opened";
+    ::close(watch);
+    EXPECT_TRUE(capture_->Sounds().empty());
+}
+
 // A file whose data chunk promises more than is there plays what is there.
 TEST_F(PlaySoundTest, AFileCutShortInItsDataPlaysTheFramesItHas)
 {
@@ -206,6 +226,40 @@ TEST_F(PlaySoundTest, AFileCutShortInItsDataPlaysTheFramesItHas)
     ASSERT_GT(sounds[0].Frames(), 0u);
     EXPECT_LT(sounds[0].samples.size(), full.size());
     EXPECT_TRUE(std::equal(sounds[0].samples.begin(), sounds[0].samples.end(), full.begin()));
+}
+
+// The file is read as it plays: cut short, deleted or overwritten meanwhile, the sound ends with
+// what could still be read, and never with anything but the file's own frames.
+TEST_F(PlaySoundTest, AFileChangedWhilePlayingEndsWithWhatItStillHas)
+{
+    ASSERT_TRUE(tonefiles::WriteTone("full.wav", 440, 2.0));
+    const auto full = tonefiles::Decode("full.wav");
+    const struct {
+        const char* what;
+        void (*change)();
+        bool whole; // the sound still plays to the end of the file
+    } cases[] = {
+        {"cut short", [] { fs::resize_file("a.wav", 1000); }, false},
+        {"emptied", [] { std::ofstream("a.wav", std::ios::binary | std::ios::trunc); }, false},
+        {"deleted", [] { fs::remove("a.wav"); }, true},
+        {"replaced", [] { fs::remove("a.wav"), fs::copy_file("full.wav", "a.wav"); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("a.wav");
+        fs::copy_file("full.wav", "a.wav");
+        ASSERT_TRUE(Request("a.wav", Play));
+        ASSERT_EQ(capture_->Pull(10000), 10000u);
+        c.change();
+        capture_->PullToEnd();
+
+        const auto sound = capture_->Sounds().back();
+        EXPECT_EQ(sound.ending, Ending::PlayedOut);
+        ASSERT_GE(sound.Frames(), 10000u);
+        ASSERT_LE(sound.samples.size(), full.size());
+        EXPECT_EQ(sound.samples.size() == full.size(), c.whole);
+        EXPECT_TRUE(std::equal(sound.samples.begin(), sound.samples.end(), full.begin()));
+    }
 }
 
 // The name is a path text resolved against the current directory of the moment of the request;

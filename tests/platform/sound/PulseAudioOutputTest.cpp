@@ -128,6 +128,18 @@ protected:
         return underflows == 0;
     }
 
+    // The playback streams left on the server once their sounds are over; streams go a moment after
+    // their end was reported, so this waits a little for none.
+    int StreamsLeft()
+    {
+        int streams = server_.PlaybackStreams();
+        for (int i = 0; i < 100 && streams != 0; ++i) {
+            std::this_thread::sleep_for(10ms);
+            streams = server_.PlaybackStreams();
+        }
+        return streams;
+    }
+
     // A click shows as a big jump between samples.
     void ExpectNoClick(const Recording& heard)
     {
@@ -253,23 +265,33 @@ TEST_F(PulseAudioOutputTest, TheServerGoingAwayNeitherHangsNorSilencesLaterSound
 
 // The program ends with a sound playing and sends no stop: the output made for the first request
 // is destroyed with the other statics at exit, and that must neither hang nor crash, with the
-// server there or gone.
+// server there, hung (holding streams the output let go before the server answered them) or gone.
 TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCrashes)
 {
     const std::string file = Tone(440, 3.0);
-    for (bool serverGone : {false, true}) {
-        SCOPED_TRACE(serverGone ? "server gone" : "server there");
-        if (serverGone)
+    const std::string shortTone = Tone(880, 0.3);
+    for (const char* server : {"there", "hung", "gone"}) {
+        SCOPED_TRACE(server);
+        const bool hung = std::string(server) == "hung";
+        if (std::string(server) == "gone")
             server_.Kill();
         EXPECT_EXIT(
             {
                 ::alarm(5);
                 plat::SoundOutput::Install(nullptr);
+                if (hung) {
+                    PlaySoundA(shortTone.c_str(), nullptr, Play);
+                    std::this_thread::sleep_for(800ms); // connected and played out
+                    server_.Freeze();
+                    PlaySoundA(file.c_str(), nullptr, Play);
+                    std::this_thread::sleep_for(50ms);
+                }
                 PlaySoundA(file.c_str(), nullptr, Play);
                 std::this_thread::sleep_for(200ms);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(0), "");
+        server_.Thaw();
     }
 }
 
@@ -307,6 +329,74 @@ TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingO
     ::close(mute);
 }
 
+// A server that hangs with the connection made: it answers nothing about new streams. Requests
+// still return at once; the sounds asked for meanwhile are given up within the connection deadline
+// and are not heard when the server comes back, and no stream of theirs stays on the server (one
+// cut off before the server answered its creation cannot simply be disconnected).
+TEST_F(PulseAudioOutputTest, AHungServerNeitherPlaysLateSoundsNorKeepsTheirStreams)
+{
+    const std::string low = Tone(440, 1.0);
+    const std::string high = Tone(880, 0.4);
+    PlaySoundA(high.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1)); // connected and played out
+
+    server_.Freeze();
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(low.c_str(), nullptr, Play));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play)); // cuts off the first before it had a stream
+    EXPECT_LT(Clock::now() - request, 150ms);
+    const auto givenUp = log_.WaitFor(Event::Ended, 3);
+    EXPECT_TRUE(givenUp) << "the sounds were not given up";
+    if (givenUp) {
+        EXPECT_LT(*givenUp - request,
+                  std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+    }
+
+    server_.Thaw();
+    ASSERT_TRUE(server_.StartRecording());
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(server_.StopRecording().AudibleFrames(), 0u)
+        << "a sound asked for while the server hung came late";
+    EXPECT_EQ(StreamsLeft(), 0);
+    EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Ended, Event::Ended, Event::Ended}));
+
+    ASSERT_TRUE(server_.StartRecording());
+    PlaySoundA(high.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 4));
+    std::this_thread::sleep_for(150ms);
+    EXPECT_NEAR(server_.StopRecording().DominantFrequency(), 880, 3);
+}
+
+// A server that hangs while a sound plays: the cut-off of that sound cannot reach it, so a new
+// request waits for its turn; it is given up within the connection deadline and not heard when the
+// server comes back, and the old sound ends then.
+TEST_F(PulseAudioOutputTest, ASoundAskedForWhileTheServerHangsMidSoundIsNotHeardLate)
+{
+    const std::string low = Tone(440, 3.0);
+    const std::string high = Tone(880, 0.4);
+    PlaySoundA(low.c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+
+    server_.Freeze();
+    const auto request = Clock::now();
+    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play));
+    EXPECT_LT(Clock::now() - request, 50ms);
+    const auto dropped = log_.WaitFor(Event::Dropped, 1);
+    ASSERT_TRUE(dropped) << "the sound waits for the hung server";
+    EXPECT_LT(*dropped - request,
+              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+
+    server_.Thaw();
+    ASSERT_TRUE(server_.StartRecording());
+    ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
+    std::this_thread::sleep_for(500ms);
+    const Recording heard = server_.StopRecording();
+    EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Dropped, Event::Ended}));
+    EXPECT_LT(heard.AudibleFrames() / 44100.0, 0.2);
+    EXPECT_EQ(StreamsLeft(), 0);
+}
+
 // Holding an arrow key down through a list: a request every few milliseconds, each cutting off the
 // one before, most of them before their stream is even ready. Every sound that started ends before
 // the next starts, and the last one plays whole.
@@ -334,6 +424,7 @@ TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlay
         }
     }
     EXPECT_FALSE(started);
+    EXPECT_EQ(StreamsLeft(), 0);
     const std::size_t end = heard.EndOfAudibleFrames();
     ASSERT_GT(end, 13230u);
     EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
@@ -355,10 +446,10 @@ TEST_F(PulseAudioOutputTest, StreamsCutOffWhileBeingCreatedAreNeverTwoOnTheServe
         std::this_thread::sleep_for(std::chrono::microseconds(1000 * (i % 4)));
     }
     const auto deadline = Clock::now() + 3s;
-    while (server_.SinkInputs() != 0 && Clock::now() < deadline)
+    while (server_.PlaybackStreams() != 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
 
-    EXPECT_EQ(server_.SinkInputs(), 0);
+    EXPECT_EQ(server_.PlaybackStreams(), 0);
     EXPECT_LE(server_.MostStreamsAtOnce(), 1);
 }
 

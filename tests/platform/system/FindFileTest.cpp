@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plat;
 
@@ -32,11 +34,12 @@ protected:
         DWORD error = ERROR_SUCCESS;
     };
 
-    static Found findAll(const std::string& pattern)
+    static Found findAll(const std::string& pattern, FINDEX_SEARCH_OPS op = FindExSearchNameMatch)
     {
         Found found;
         WIN32_FIND_DATAA data;
-        HANDLE search = FindFirstFileA(pattern, data);
+        HANDLE search =
+            op == FindExSearchNameMatch ? FindFirstFileA(pattern, data) : FindFirstFileExA(pattern, op, data);
         if (search == INVALID_HANDLE_VALUE) {
             found.error = GetLastError();
             return found;
@@ -124,16 +127,51 @@ TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
     FindClose(search);
 }
 
+// Names that would read as paths when handed back are left out: a backslash separates folders,
+// and a colon after the first byte names a drive. A colon elsewhere is an ordinary byte.
 TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 {
     const std::string latin1 = "caf\xe9.wav";
     makeFile("c/Sounds/" + latin1);
     makeFile("c/Sounds/back\\slash.wav");
+    makeFile("c/Sounds/c:drive.wav");
+    makeFile("c/Sounds/12:30.wav");
+    makeFile("c/Sounds/:colon.wav");
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.count(latin1), 1u);
     EXPECT_EQ(found.attributes.count("back\\slash.wav"), 0u);
     EXPECT_EQ(found.attributes.count("slash.wav"), 0u);
+    EXPECT_EQ(found.attributes.count("c:drive.wav"), 0u);
+    EXPECT_EQ(found.attributes.count("12:30.wav"), 1u);
+    EXPECT_EQ(found.attributes.count(":colon.wav"), 1u);
     EXPECT_EQ(findAll("C:\\Sounds\\CAF\xe9.WAV").order, std::vector<std::string>{latin1});
+}
+
+// Limited to folders, a search finds every folder (also through a link, and the dot entries) and
+// none of the regular files, FIFOs or dangling links; a link to a file may come, as its kind is
+// only known by looking.
+TEST_F(FindFileTest, ASearchLimitedToFoldersFindsEveryFolder)
+{
+    makeFolder("c/Sounds/.cache");
+    mkfifo(posix("c/Sounds/pipe.wav").c_str(), 0644);
+    symlink("Media", posix("c/Sounds/folderLink").c_str());
+    symlink("a.wav", posix("c/Sounds/fileLink.wav").c_str());
+    symlink("gone", posix("c/Sounds/dangling").c_str());
+
+    const Found all = findAll("C:\\Sounds\\*", FindExSearchLimitToDirectories);
+    std::vector<std::string> folders;
+    for (const auto& [name, attributes] : all.attributes)
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            folders.push_back(name);
+    EXPECT_EQ(folders, (std::vector<std::string>{".", "..", ".cache", "Media", "folderLink"}));
+    for (const char* file : {"a.wav", "B.WAV", "noext", "pipe.wav", "dangling"})
+        EXPECT_EQ(all.attributes.count(file), 0u) << file;
+
+    // Only regular files match: nothing to find.
+    EXPECT_EQ(findAll("C:\\Sounds\\?.wav", FindExSearchLimitToDirectories).error, ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(findAll("C:\\Sounds\\a.wav", FindExSearchLimitToDirectories).order,
+              std::vector<std::string>{"a.wav"})
+        << "a name looked up directly is found whatever it is";
 }
 
 TEST_F(FindFileTest, RelativePatternsSearchTheCurrentDirectory)

@@ -62,9 +62,15 @@ TEST(LexicalPathTest, ResolvesEveryFormOfPathText)
 TEST(LexicalPathTest, RejectsTextsThatNameNoPlace)
 {
     const std::vector<std::pair<std::string, DWORD>> cases{
-        {"", ERROR_INVALID_NAME},           {"\\\\", ERROR_INVALID_NAME},
-        {"\\\\server", ERROR_BAD_NETPATH},  {"\\\\server\\", ERROR_BAD_NETPATH},
+        {"", ERROR_INVALID_NAME},
+        {"\\\\", ERROR_INVALID_NAME},
+        {"\\\\server", ERROR_BAD_NETPATH},
+        {"\\\\server\\", ERROR_BAD_NETPATH},
         {"\\\\\\share", ERROR_BAD_NETPATH},
+        // A colon within a name.
+        {"C:\\a:b", ERROR_INVALID_NAME},
+        {"12:30.wav", ERROR_INVALID_NAME},
+        {"C:\\x\\c:d\\e", ERROR_INVALID_NAME},
     };
     for (const auto& [text, code] : cases) {
         SCOPED_TRACE(text);

@@ -40,6 +40,11 @@ TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot
         {"../caf\xe9.wav", "..\\caf\xe9.wav"},
         {"/etc/passwd", ""},
         {base_ + "/c/back\\slash.wav", ""},
+        {base_ + "/c/12:30.wav", ""},
+        {base_ + "/c/c:ding.wav", ""},
+        {base_ + "/c/a:b/ding.wav", ""},
+        {"12:30.wav", ""},
+        {"c:ding.wav", ""},
         {"", ""},
     };
     for (const auto& [posix, text] : cases) {
