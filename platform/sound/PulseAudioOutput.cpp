@@ -132,6 +132,7 @@ private:
     pa_io_event* wakeEvent_ = nullptr;
     pa_context* context_ = nullptr;
     pa_time_event* waitDeadline_ = nullptr; // for `next_`
+    timeval waitUntil_{};                   // when `waitDeadline_` fires
     std::unique_ptr<Playing> playing_;
     std::unique_ptr<SoundDecoder> next_;
     // Streams let go before the server had answered their creation; see Abandon.
@@ -242,6 +243,7 @@ void PulseAudioOutput::Engine::StartWaitDeadline()
     };
     pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
     waitDeadline_ = api_->time_new(api_, &deadline, &Engine::OnWaitTimeout, this);
+    waitUntil_ = deadline;
 }
 
 // The server answered about the sound that is ending: it is alive, only slow (a sink with a long
@@ -366,9 +368,15 @@ void PulseAudioOutput::Engine::CreateStream()
     }
     playing_ = std::make_unique<Playing>();
     playing_->stream = stream;
-    struct timeval deadline {
-    };
-    pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    // A sound that waited (for the connection, or for the stream before to go) keeps its own
+    // deadline: the time spent waiting counts against it.
+    struct timeval deadline = waitUntil_;
+    if (waitDeadline_) {
+        api_->time_free(waitDeadline_);
+        waitDeadline_ = nullptr;
+    } else {
+        pa_timeval_add(pa_gettimeofday(&deadline), ConnectTimeoutMilliseconds * PA_USEC_PER_MSEC);
+    }
     playing_->readyDeadline = api_->time_new(api_, &deadline, &Engine::OnStreamTimeout, this);
     playing_->frameBytes = pa_frame_size(&spec);
     playing_->history = std::make_unique<SampleHistory>(spec.channels, static_cast<std::size_t>(spec.rate) *
@@ -385,6 +393,10 @@ void PulseAudioOutput::Engine::OnStreamState(pa_stream* stream, void* self)
     if (state == PA_STREAM_READY && engine->playing_->readyDeadline) {
         engine->api_->time_free(engine->playing_->readyDeadline);
         engine->playing_->readyDeadline = nullptr;
+    }
+    if (state == PA_STREAM_READY && engine->playing_->ending) {
+        engine->Release(); // cut off while it was being created
+        return;
     }
     // A failed stream usually means the server went away; the waiting sound goes with it, and the
     // next request connects again.
@@ -467,7 +479,14 @@ void PulseAudioOutput::Engine::EndPlaying()
     if (!playing_ || playing_->ending)
         return;
     Playing& p = *playing_;
-    if (pa_stream_get_state(p.stream) != PA_STREAM_READY) {
+    const pa_stream_state_t state = pa_stream_get_state(p.stream);
+    if (state == PA_STREAM_CREATING) {
+        // It goes once ready (or at its ready deadline), before the next sound gets a stream, so
+        // that the server never holds two of ours.
+        p.ending = true;
+        return;
+    }
+    if (state != PA_STREAM_READY) {
         Release();
         return;
     }

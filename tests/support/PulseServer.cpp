@@ -164,6 +164,7 @@ PulseServer::PulseServer()
 PulseServer::~PulseServer()
 {
     Thaw(); // a frozen server would not take the end signal
+    StopProcess(watcher_, SIGTERM);
     StopProcess(recorder_, SIGINT);
     StopProcess(keepAlive_, SIGTERM);
     StopProcess(server_, SIGTERM);
@@ -269,6 +270,58 @@ Recording PulseServer::StopRecording()
 
 // Counts the recording streams on the server: a recorder has only started to record when the
 // server lists it.
+bool PulseServer::WatchStreams()
+{
+    StopProcess(watcher_, SIGTERM);
+    watched_.clear();
+    liveStreams_.clear();
+    QByteArray listing;
+    if (!RunQuietly("pactl", {"list", "short", "sink-inputs"}, &listing))
+        return false;
+    for (const QByteArray& line : listing.split('\n')) {
+        if (!line.isEmpty())
+            liveStreams_.insert("#" + line.split('\t').front().toStdString());
+    }
+    mostStreams_ = static_cast<int>(liveStreams_.size());
+    watcher_.start("pactl", {"subscribe"});
+    if (!watcher_.waitForStarted(5000))
+        return false;
+    // The subscription is in place once it announces a client of ours coming and going.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        RunQuietly("pactl", {"info"});
+        watcher_.waitForReadyRead(20);
+        watched_ += watcher_.readAllStandardOutput();
+        if (watched_.contains("on client"))
+            return true;
+    }
+    return false;
+}
+
+// Lines like "Event 'new' on sink-input #12". The server may announce the removal of a stream it
+// never announced as new (one gone before it was fully set up); streams are followed by index so
+// that such a removal does not count against the others.
+int PulseServer::MostStreamsAtOnce()
+{
+    while (watcher_.waitForReadyRead(50))
+        watched_ += watcher_.readAllStandardOutput();
+    watched_ += watcher_.readAllStandardOutput();
+    const qsizetype end = watched_.lastIndexOf('\n') + 1;
+    for (const QByteArray& line : watched_.left(end).split('\n')) {
+        const qsizetype at = line.indexOf("on sink-input ");
+        if (at < 0)
+            continue;
+        const std::string index = line.mid(at + 14).trimmed().toStdString();
+        if (line.startsWith("Event 'new'"))
+            liveStreams_.insert(index);
+        else if (line.startsWith("Event 'remove'"))
+            liveStreams_.erase(index);
+        mostStreams_ = std::max(mostStreams_, static_cast<int>(liveStreams_.size()));
+    }
+    watched_.remove(0, end);
+    return mostStreams_;
+}
+
 bool PulseServer::WaitForSourceOutputs(int count) const
 {
     const auto deadline = Clock::now() + std::chrono::seconds(5);

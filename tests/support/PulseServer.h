@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
     bool StartRecording();
     Recording StopRecording();
 
+    // Follows the server's streams from now on, through its announcements of each one created and
+    // removed, so that streams that live only a moment are counted too. False when it could not.
+    bool WatchStreams();
+    // The most streams there were at once since WatchStreams().
+    int MostStreamsAtOnce();
+
     std::string RuntimeDir() const;
     std::string Log() const;
 
@@ -84,5 +91,9 @@ private:
     QProcess server_;
     QProcess keepAlive_;
     QProcess recorder_;
+    QProcess watcher_;
+    QByteArray watched_;
+    std::set<std::string> liveStreams_;
+    int mostStreams_ = 0;
     int started_ = 0;
 };

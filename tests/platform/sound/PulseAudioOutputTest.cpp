@@ -431,6 +431,28 @@ TEST_F(PulseAudioOutputTest, RequestsInQuickSuccessionNeverOverlapAndTheLastPlay
     ExpectNoClick(heard);
 }
 
+// A sound cut off while the server is still creating its stream: a stream in that state cannot be
+// disconnected yet, so it must go once it is ready, and before the next sound gets a stream. The
+// server never holds two of ours, not even for a moment, and none is left behind, where it would
+// stay for the life of the program, silent, with its buffers on both sides.
+TEST_F(PulseAudioOutputTest, StreamsCutOffWhileBeingCreatedAreNeverTwoOnTheServerNorLeftThere)
+{
+    const std::string tone = Tone(440, 0.05);
+    ASSERT_TRUE(server_.WatchStreams());
+    // A request follows the one before after 0 to 3 ms, within the time the server takes to
+    // create a stream; some come before the thread took the one before and replace it unseen.
+    for (int i = 0; i < 200; ++i) {
+        PlaySoundA(tone.c_str(), nullptr, Play);
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 * (i % 4)));
+    }
+    const auto deadline = Clock::now() + 3s;
+    while (server_.PlaybackStreams() != 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+
+    EXPECT_EQ(server_.PlaybackStreams(), 0);
+    EXPECT_LE(server_.MostStreamsAtOnce(), 1);
+}
+
 // No server when the program makes its first request: the request returns at once and is dropped,
 // nothing is reported, and once a server is there the next request is heard.
 TEST_F(PulseAudioOutputTest, NoServerAtTheFirstRequestNeitherHangsNorSilencesLaterSounds)

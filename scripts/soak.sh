@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Soak run: CHANGES selection changes (default 10000) in the file list at key-repeat speed, about 30
+# a second (Down, Up, PageDown, PageUp, Home, End held as a user holds a key, and clicks), across a
+# folder of 40 short and long tones in five formats, on the real program under a private Xvfb and a
+# private PulseAudio null sink. Once a second it samples the program's RSS, open descriptors,
+# threads and streams on the server; at the end it checks that the program still answers (the last
+# change is heard), closes with exit code 0, and prints the figures and the checks.
+#
+# Usage: scripts/soak.sh [CHANGES] [--valgrind] [--bin PROGRAM]
+#   default         the AddressSanitizer/UBSan build in build-asan/ (configured and built if needed);
+#                   LeakSanitizer checks for leaks at exit
+#   --valgrind      the RelWithDebInfo build in build/ under valgrind --leak-check=full; the program
+#                   is slower there, so the keys wait for it whenever it cannot keep up
+#   --bin PROGRAM   that program instead (its test tools must be in the build's tests/ folder)
+# The run's folder (samples, the program's output, the last recording) is kept and named at the end.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+source=$PWD
+
+changes=10000 valgrind= bin=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --valgrind) valgrind=1 ;;
+    --bin) bin=$2 && shift ;;
+    [0-9]*) changes=$1 ;;
+    *) echo "usage: $0 [CHANGES] [--valgrind] [--bin PROGRAM]" >&2 && exit 2 ;;
+    esac
+    shift
+done
+
+build() { # dir cmake-args...
+    local dir=$1
+    shift
+    [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || exit 1
+    ninja -C "$dir" -j2 tonkaro InputPlayer SendDeleteWindow >/dev/null || exit 1
+}
+
+launcher=()
+if [ -n "$bin" ]; then
+    export TONKARO_BIN=$bin
+    export TONKARO_TOOLS=$(dirname "$bin")/tests
+elif [ -n "$valgrind" ]; then
+    build build
+    export TONKARO_BIN=$source/build/tonkaro TONKARO_TOOLS=$source/build/tests
+else
+    build build-asan -DTONKARO_SANITIZE=ON
+    export TONKARO_BIN=$source/build-asan/tonkaro TONKARO_TOOLS=$source/build-asan/tests
+fi
+if [ -n "$valgrind" ]; then
+    command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2 && exit 1; }
+    launcher=(valgrind --leak-check=full --num-callers=30 --error-limit=no)
+    # Starting and closing take a while under valgrind.
+    export SOAK_EXIT_SECONDS=${SOAK_EXIT_SECONDS:-300}
+fi
+
+source tests/e2e/lib/xvfb.sh
+source tests/e2e/lib/pulse.sh
+source tests/e2e/lib/tonkaro.sh
+source tests/e2e/lib/soak.sh
+
+SOAK_DIR=$(mktemp -d /tmp/soak.XXXXXX)
+cleanup() {
+    soak_watch_stop
+    tonkaro_stop
+    pulse_stop
+    xvfb_stop
+    echo "run folder: $SOAK_DIR"
+}
+trap cleanup EXIT
+
+xvfb_start || fail "Xvfb did not start"
+pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+echo "program: ${launcher[*]} $TONKARO_BIN; $changes changes at $SOAK_RATE a second"
+soak_run "$changes" "${launcher[@]}"
+soak_checks_done
