@@ -14,6 +14,7 @@
 #   --bin PROGRAM   that program instead (its test tools must be in the build's tests/ folder)
 # The run's folder (samples, the program's output, the last recording) is kept and named at the end.
 set -uo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 source=$PWD
 
@@ -21,7 +22,7 @@ changes=10000 valgrind= bin=
 while [ $# -gt 0 ]; do
     case $1 in
     --valgrind) valgrind=1 ;;
-    --bin) bin=$2 && shift ;;
+    --bin) bin=$(cd "$caller" && realpath -- "$2") && shift ;;
     [0-9]*) changes=$1 ;;
     *) echo "usage: $0 [CHANGES] [--valgrind] [--bin PROGRAM]" >&2 && exit 2 ;;
     esac
