@@ -66,12 +66,16 @@ tonkaro_box_says() { # id text
     dir=$(mktemp -d)
     # Each picture is taken while its box is the active window, as the look of a box depends on that.
     sleep 0.2 # let the box finish painting
-    import -window "$1" "$dir/box.png"
+    # import given no window waits for a click on one: never let it.
+    [ -n "$1" ] && import -window "$1" "$dir/box.png" || {
+        rm -rf "$dir"
+        return 1
+    }
     "$TONKARO_TOOLS/ReferenceBox" "$2" >/dev/null 2>&1 &
     ref=$!
     id=$(x_wait_window_not ReferenceBox 0x0 20)
     sleep 0.2
-    import -window "$id" "$dir/ref.png"
+    [ -n "$id" ] && import -window "$id" "$dir/ref.png"
     pixels=$(compare -metric AE "$dir/box.png" "$dir/ref.png" null: 2>&1)
     kill "$ref" 2>/dev/null
     wait "$ref" 2>/dev/null
