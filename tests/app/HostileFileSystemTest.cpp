@@ -171,6 +171,15 @@ protected:
     }
 
     // The lists stand in `folder`, the current directory with them, and nothing is selected.
+    // The folder list's rows, top to bottom.
+    static Names Folders()
+    {
+        Names folders;
+        for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
+            folders.push_back(MainForm->DirBox->Items()[i]);
+        return folders;
+    }
+
     void ExpectIn(const std::string& folder, const Names& files) const
     {
         EXPECT_EQ(MainForm->DirBox->CurrentFolder(), folder);
@@ -409,9 +418,7 @@ TEST_F(HostileFileSystemTest, NamesWithABackslash)
 
     Type("C:\\Trap");
     ExpectIn("C:\\Trap", {"c.wav"});
-    Names folders;
-    for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
-        folders.push_back(MainForm->DirBox->Items()[i]);
+    const Names folders = Folders();
     EXPECT_EQ(folders, (Names{"C:\\", "Trap", "a"}));
 
     Type("C:\\Trap\\x\\y");
@@ -452,9 +459,7 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
 
     Type("C:\\Trap");
     ExpectIn("C:\\Trap", {"12:30.wav", "c.wav"});
-    Names folders;
-    for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
-        folders.push_back(MainForm->DirBox->Items()[i]);
+    const Names folders = Folders();
     EXPECT_EQ(folders, (Names{"C:\\", "Trap", "12"}));
     // Typed, a colon path is no folder, even where a folder of that name exists and the text read
     // at the colon would name another.
@@ -681,9 +686,7 @@ TEST_F(HostileFileSystemTest, AFolderOfAHundredThousandFiles)
 
     Type("C:\\Many");
     ExpectIn("C:\\Many", expected);
-    Names folders;
-    for (int i = 0; i < MainForm->DirBox->Items().Count(); ++i)
-        folders.push_back(MainForm->DirBox->Items()[i]);
+    const Names folders = Folders();
     EXPECT_EQ(folders, (Names{"C:\\", "Many", "Alpha", "mid", "zeta"}));
 
     ClickFile(chosen);
