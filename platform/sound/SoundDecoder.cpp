@@ -156,6 +156,21 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
+// The most frames an encoding packs into a byte of the file. MPEG audio at its lowest rates holds
+// up to 24 (576 samples in a 24-byte frame); every other encoding of a wave file holds fewer than 5
+// (GSM 6.10: 320 samples in 65 bytes).
+std::uint64_t MostFramesPerByte(int format)
+{
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_MPEG_LAYER_I:
+    case SF_FORMAT_MPEG_LAYER_II:
+    case SF_FORMAT_MPEG_LAYER_III:
+        return 32;
+    default:
+        return 8;
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SoundDecoder> SoundDecoder::Open(const std::string& posixPath)
@@ -175,12 +190,14 @@ std::unique_ptr<SoundDecoder> SoundDecoder::Open(const std::string& posixPath)
         sf_close(sndfile);
         return nullptr;
     }
-    return std::unique_ptr<SoundDecoder>(
-        new SoundDecoder(std::move(file), sndfile, info.samplerate, info.channels));
+    return std::unique_ptr<SoundDecoder>(new SoundDecoder(std::move(file), sndfile, info.samplerate,
+                                                          info.channels, MostFramesPerByte(info.format)));
 }
 
-SoundDecoder::SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels)
-    : file_(std::move(file)), sndfile_(sndfile), sampleRate_(sampleRate), channels_(channels)
+SoundDecoder::SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels,
+                           std::uint64_t framesPerByte)
+    : file_(std::move(file)), sndfile_(sndfile), sampleRate_(sampleRate), channels_(channels),
+      framesPerByte_(framesPerByte)
 {
 }
 
@@ -194,15 +211,30 @@ std::size_t SoundDecoder::FadeOutFrames() const
     return std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate_) * FadeOutMilliseconds / 1000);
 }
 
+// libsndfile trusts the data length a header declares, and some of its decoders go on making
+// frames past the end of the file: a 200-byte Wave64 GSM file whose data size is negative played
+// for years. So no more frames are handed out than the file's bytes can hold. The size is looked
+// at again when that bound is reached, as the file may have grown since it was opened.
+std::uint64_t SoundDecoder::FramesTheFileCanStillHold()
+{
+    if (framesRead_ >= frameBound_) {
+        const sf_count_t bytes = File::Length(file_.get());
+        frameBound_ = bytes > 0 ? static_cast<std::uint64_t>(bytes) * framesPerByte_ : 0;
+    }
+    return frameBound_ > framesRead_ ? frameBound_ - framesRead_ : 0;
+}
+
 std::size_t SoundDecoder::Read(float* out, std::size_t frames)
 {
     if (ended_ || frames == 0)
         return 0;
-    sf_count_t got = sf_readf_float(sndfile_, out, static_cast<sf_count_t>(frames));
+    const std::uint64_t wanted = std::min<std::uint64_t>(frames, FramesTheFileCanStillHold());
+    const sf_count_t got = wanted > 0 ? sf_readf_float(sndfile_, out, static_cast<sf_count_t>(wanted)) : 0;
     if (got <= 0) {
         ended_ = true;
         return 0;
     }
+    framesRead_ += static_cast<std::uint64_t>(got);
     return static_cast<std::size_t>(got);
 }
 

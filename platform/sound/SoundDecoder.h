@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -50,12 +51,17 @@ public:
 
 private:
     struct File;
-    SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels);
+    SoundDecoder(std::unique_ptr<File> file, SNDFILE* sndfile, int sampleRate, int channels,
+                 std::uint64_t framesPerByte);
+    std::uint64_t FramesTheFileCanStillHold();
 
     std::unique_ptr<File> file_;
     SNDFILE* sndfile_;
     int sampleRate_;
     int channels_;
+    std::uint64_t framesPerByte_;
+    std::uint64_t framesRead_ = 0;
+    std::uint64_t frameBound_ = 0;
     bool ended_ = false;
 };
 

@@ -3,12 +3,15 @@
 
 #include "ToneFiles.h"
 
+#include <QByteArray>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace
 {
@@ -103,6 +106,57 @@ TEST(SoundDecoderTest, ABrokenListChunkDoesNotHangTheOpen)
             std::vector<float> out(200);
             EXPECT_EQ(decoder->Read(out.data(), 200), 100u);
         }
+    }
+}
+
+// A Wave64 header may declare a negative data size, and libsndfile's GSM 6.10 decoder then goes on
+// making frames past the end of the file without end: the sound never ended. The file's own
+// frames still play, then the sound ends with the file. The second case is the input fuzzing found.
+TEST(SoundDecoderTest, ADataSizeBeyondTheFileEndsWithTheFile)
+{
+    QTemporaryDir dir;
+    const std::string tone = dir.filePath("tone.w64").toStdString();
+    ASSERT_TRUE(tonefiles::WriteTone(tone, 440, 1.0, 8000, 1, SF_FORMAT_W64 | SF_FORMAT_GSM610));
+    const std::vector<float> heard = tonefiles::Decode(tone);
+    ASSERT_GE(heard.size(), 8000u);
+    std::string damaged;
+    {
+        std::ifstream in(tone, std::ios::binary);
+        damaged.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // A Wave64 chunk is a 16-byte GUID (starting with its name) and a 64-bit size.
+    const std::size_t data = damaged.find("data\xf3\xac\xd3\x11");
+    ASSERT_NE(data, std::string::npos);
+    damaged.replace(data + 16, 8, "\x9a\x66\x6d\x74\x20\xf3\xac\xd3", 8);
+
+    const std::string found =
+        QByteArray::fromBase64(
+            "cmlmZi6RzxGl1ijbBMEAABIBAAAAAAAAd2F2ZfOs0xGM0QDAT47bimZtdCDzrNMRjNEAwE+O24owAAAAAAAAADEAAQBAHwAA"
+            "WQYAAEEAAAACAEABAAAAAGZhY3TzrNMRjNEAwE+O24ogAAAAAAAAAFgCAAAAAAAAZGF0YfOs0xGM0QDAT47bippmbXQg86zT"
+            "EYzRAMBPjtuKMAAAAAAAAAAxAAEAQB8AAFkGAABBAAAAAgBAAQAAAABmYWN086zTEYzRAMBPjts=")
+            .toStdString();
+    const struct Case {
+        const char* name;
+        std::string file;
+        std::vector<float> first; // what must be heard before the end
+    } cases[] = {{"a one-second tone", damaged, heard}, {"found by fuzzing", found, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.filePath("damaged.w64").toStdString();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.file;
+        auto decoder = plat::SoundDecoder::Open(path);
+        ASSERT_TRUE(decoder);
+
+        std::vector<float> played;
+        std::vector<float> chunk(4096);
+        while (const std::size_t got = decoder->Read(chunk.data(), chunk.size())) {
+            played.insert(played.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+            ASSERT_LT(played.size(), 8000u * 60) << "still playing after a minute";
+        }
+
+        EXPECT_LE(played.size(), 8 * c.file.size()) << "more frames than the file's bytes can hold";
+        ASSERT_GE(played.size(), c.first.size());
+        EXPECT_TRUE(std::equal(c.first.begin(), c.first.end(), played.begin())) << "the file's own frames";
     }
 }
 
