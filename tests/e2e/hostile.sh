@@ -1,7 +1,8 @@
 #!/bin/bash
 # The real program, on a real X server and a real sound server, given hostile names from outside:
-# a FIFO (with a writer waiting for a reader, and without), device nodes, symbolic link loops,
-# and names with a backslash or a colon (which must not play the file the text reads as: a\b.wav is not a/b.wav), each named on
+# a FIFO (with a writer waiting for a reader, and without), device nodes, symbolic link loops, a
+# path far beyond the length limit, a name that is not UTF-8, and names with a backslash or a
+# colon (which must not play the file the text reads as: a\b.wav is not a/b.wav), each named on
 # the command line or dropped onto the window; and a selected file that has become a FIFO when it
 # is played again. For each, the script checks the error box (its text), that the window opens,
 # the tone heard (mostly silence), that a FIFO's writer is never let go, and that the program still
@@ -37,6 +38,7 @@ cleanup() {
 trap cleanup EXIT
 
 tone "$W/plain/c.wav" 660
+tone "$W/plain/caf"$'\xe9'".wav" 550
 mkdir -p "$W/pipes" "$W/loops" "$W/trap/x\\y"
 mkfifo "$W/pipes/fifo.wav"
 ln -s self.wav "$W/loops/self.wav"
@@ -48,6 +50,11 @@ tone "$W/trap/a\\b.wav" 300
 tone "$W/trap/x\\y/z.wav" 300
 tone "$W/trap/12:30.wav" 300
 tone "$W/trap/12/30.wav" 900
+deep=$W/deep
+for letter in a b c d e f g; do
+    deep=$deep/$(printf "%040d" 0 | tr 0 "$letter")
+done
+tone "$deep/far.wav" 300
 TONKARO_LOG=$W/program.log
 
 xvfb_start || fail "Xvfb did not start"
@@ -157,6 +164,8 @@ start_case "/dev/null"                     -                     silence  /dev/n
 start_case "a link to itself"              "Invalid filename."   silence  "$W/loops/self.wav"
 start_case "two links to each other"       "*"                   silence  "$W/loops/ping/a.wav"
 start_case "a folder link to its folder"   -                     silence  "$W/loops/here/here/here/here"
+start_case "a path beyond the limit"       "I/O error 206."      silence  "$deep/far.wav"
+start_case "a name that is not UTF-8"      -                     550      "$W/plain/caf"$'\xe9'".wav"
 start_case "a name with a backslash"       -                     silence  "$W/trap/a\\b.wav"
 start_case "a folder with a backslash"     -                     silence  "$W/trap/x\\y/z.wav"
 start_case "a name with a colon"           -                     silence  "$W/trap/12:30.wav"

@@ -53,6 +53,9 @@ tonkaro_error_box() { # [seconds]
 
 tonkaro_dismiss_box() { # id
     xdotool key --window "$1" Return 2>/dev/null
+    # The press closes the box, and xdotool, failing on the window that is gone, may leave before
+    # sending the release: a Return left down then repeats into every later program.
+    xdotool keyup Return 2>/dev/null
     local i
     for i in $(seq 250); do
         x_windows_named Tonkaro | grep -qx "$1" || return 0
