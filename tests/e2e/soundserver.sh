@@ -46,20 +46,7 @@ TONKARO_LOG=$W/program.log
 # How long the program may take to give up a server that does not answer (its connection deadline).
 CONNECT_DEADLINE_MS=1000
 
-# A server that could not take its display (another test run took the number at the same moment)
-# exits at once, while xdpyinfo may have reached the other run's server; so the display counts as
-# ours only when our server still runs a moment later.
-own_display() {
-    local attempt
-    for attempt in 1 2 3 4 5; do
-        xvfb_start || return 1
-        sleep 0.2
-        kill -0 "$XVFB_PID" 2>/dev/null && return 0
-        xvfb_stop
-    done
-    return 1
-}
-own_display || fail "Xvfb did not start"
+xvfb_start || fail "Xvfb did not start"
 pulse_prepare || fail "no private folder for the sound server"
 
 # --- Helpers ------------------------------------------------------------------------------------
