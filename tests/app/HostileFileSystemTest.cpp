@@ -114,6 +114,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm->Widget()));
     }
 
+    // Closes the window and opens a new one, as a new start of the program with `arguments`.
+    void Reopen(const Names& arguments)
+    {
+        delete MainForm;
+        MainForm = nullptr;
+        Open(arguments);
+    }
+
     void tone(const std::string& pathText, double hz) const
     {
         drives.makeFolder(pathText.substr(0, pathText.rfind('\\')));
@@ -170,7 +178,6 @@ protected:
         return p;
     }
 
-    // The lists stand in `folder`, the current directory with them, and nothing is selected.
     // The folder list's rows, top to bottom.
     static Names Folders()
     {
@@ -180,6 +187,7 @@ protected:
         return folders;
     }
 
+    // The lists stand in `folder`, the current directory with them, and nothing is selected.
     void ExpectIn(const std::string& folder, const Names& files) const
     {
         EXPECT_EQ(MainForm->DirBox->CurrentFolder(), folder);
@@ -324,10 +332,8 @@ TEST_F(HostileFileSystemTest, PathsBeyondTheLengthLimit)
     EXPECT_EQ(reports.Texts(), Names{"I/O error 206."});
     ExpectIn("C:\\", {});
     // The folder fits, the whole name does not: the lists reach the folder, the file is refused.
-    delete MainForm;
-    MainForm = nullptr;
     reports.Reports.clear();
-    Open({drives.posix(longName)});
+    Reopen({drives.posix(longName)});
     EXPECT_EQ(reports.Texts(), Names{"I/O error 206."});
     ExpectIn(deep, {std::string(60, 'n') + ".wav"});
     EXPECT_EQ(Here().selected, -1);
@@ -408,9 +414,7 @@ TEST_F(HostileFileSystemTest, NamesWithABackslash)
 
     for (const std::string& argument : {trap + "/a\\b.wav", trap + "/x\\y/z.wav", trap + "/x\\y"}) {
         SCOPED_TRACE(argument);
-        delete MainForm;
-        MainForm = nullptr;
-        Open({argument});
+        Reopen({argument});
         EXPECT_TRUE(reports.Texts().empty());
         ExpectIn("C:\\", {});
         EXPECT_TRUE(Heard().empty());
@@ -449,9 +453,7 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
 
     for (const std::string& argument : {trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"}) {
         SCOPED_TRACE(argument);
-        delete MainForm;
-        MainForm = nullptr;
-        Open({argument});
+        Reopen({argument});
         EXPECT_TRUE(reports.Texts().empty());
         ExpectIn("C:\\", {});
         EXPECT_TRUE(Heard().empty());
@@ -505,10 +507,8 @@ TEST_F(HostileFileSystemTest, SymbolicLinkLoops)
     };
     for (const auto& n : named) {
         SCOPED_TRACE(n.name);
-        delete MainForm;
-        MainForm = nullptr;
         reports.Reports.clear();
-        Open({drives.posix(n.name)});
+        Reopen({drives.posix(n.name)});
         EXPECT_EQ(reports.Texts(), Names{"Invalid filename."});
         EXPECT_EQ(GetCurrentDirectoryA(), n.folder);
         reports.Reports.clear();
@@ -578,9 +578,7 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
         SCOPED_TRACE(c.argument);
         if (!fs::exists(fs::symlink_status(c.argument)))
             continue; // a container without a terminal device
-        delete MainForm;
-        MainForm = nullptr;
-        Open({c.argument});
+        Reopen({c.argument});
         EXPECT_TRUE(reports.Texts().empty());
         EXPECT_EQ(GetCurrentDirectoryA(), c.folder);
         EXPECT_EQ(MainForm->FileList->Mask(), c.mask);
