@@ -1,11 +1,12 @@
 // What a play request costs and how soon it is heard, for a tiny and a 1 GB wave file:
-//   PlayRequest   time PlaySoundA takes on the calling thread (target: under 1 ms median)
+//   PlayRequest   time PlaySoundA takes on the calling thread, over 40 presses at key-repeat pace,
+//                 each cutting off the sound before (target: p95 under 0.5 ms, whatever the file)
 //   FirstFrame    from the request to the server starting to play it (target: under 30 ms median,
 //                 independent of the file's size); needs a sound server, run through sound_bench.sh
 //   PlayingMemory resident memory while the 1 GB file plays, over idle (target: within 16 MB)
 //   DecodeMemory  the same while the whole 1 GB file is decoded as fast as possible
-// Medians are reported as counters (median_ms); the files are made in a temporary folder, the
-// big one sparse.
+// Medians (and for PlayRequest the 95th percentile) are reported as counters; the files are made in a
+// temporary folder, the big one sparse.
 #include "platform/sound/PlaySound.h"
 #include "platform/sound/PulseAudioOutput.h"
 #include "platform/sound/SoundDecoder.h"
@@ -100,12 +101,18 @@ const std::string& FileFor(const benchmark::State& state)
     return state.range(0) ? TheFiles().big : TheFiles().small;
 }
 
-double Median(std::vector<double> values)
+double Percentile(std::vector<double> values, double fraction)
 {
     if (values.empty())
         return 0;
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
+    const auto at = static_cast<std::ptrdiff_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    std::nth_element(values.begin(), values.begin() + at, values.end());
+    return values[static_cast<std::size_t>(at)];
+}
+
+double Median(std::vector<double> values)
+{
+    return Percentile(std::move(values), 0.5);
 }
 
 std::size_t ResidentKilobytes()
@@ -176,6 +183,8 @@ private:
     int counts_[8] = {};
 };
 
+// With a sound server (through sound_bench.sh) the real output plays every press; without one it
+// drops them, and only the request itself is measured.
 void PlayRequest(benchmark::State& state)
 {
     const std::string& file = FileFor(state);
@@ -183,12 +192,22 @@ void PlayRequest(benchmark::State& state)
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(plat::PlaySoundA(file.c_str(), nullptr, Play));
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(elapsed);
+        times.push_back(elapsed * 1000);
+        std::this_thread::sleep_for(33ms);
     }
     plat::PlaySoundA(nullptr, nullptr, Stop);
     state.counters["median_ms"] = Median(times);
+    state.counters["p95_ms"] = Percentile(times, 0.95);
 }
-BENCHMARK(PlayRequest)->Arg(0)->Arg(1)->ArgName("gigabyte")->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlayRequest)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("gigabyte")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMicrosecond);
 
 // `cut`: the request comes while another sound plays, so the old one's fade and end come first.
 void FirstFrame(benchmark::State& state)

@@ -8,17 +8,21 @@ namespace plat
 CaptureOutput::CaptureOutput() = default;
 CaptureOutput::~CaptureOutput() = default;
 
-void CaptureOutput::Play(std::unique_ptr<SoundDecoder> sound)
+bool CaptureOutput::Play(SoundFile file)
 {
+    auto sound = file.Open();
     std::lock_guard lock(mutex_);
+    if (!sound) {
+        EndPlaying(Ending::Stopped);
+        return false;
+    }
     EndPlaying(Ending::CutOff);
-    if (!sound)
-        return;
     Sound record;
     record.sampleRate = sound->SampleRate();
     record.channels = sound->Channels();
     sounds_.push_back(std::move(record));
     playing_ = std::move(sound);
+    return true;
 }
 
 void CaptureOutput::Stop()

@@ -10,8 +10,9 @@ namespace plat
 {
 
 // An output for tests: it plays into memory instead of a device. The test acts as the device and
-// takes frames with Pull(); every sound that went out is kept with the frames taken from it and
-// how it ended, so a test can check what was heard, in which order, and how each sound ended.
+// takes frames with Pull(); a requested file is opened at once, on the requesting thread; every sound that
+// went out is kept with the frames taken from it and how it ended, so a test can check what was heard, in
+// which order, and how each sound ended.
 class CaptureOutput : public SoundOutput
 {
 public:
@@ -31,7 +32,7 @@ public:
     CaptureOutput();
     ~CaptureOutput() override;
 
-    void Play(std::unique_ptr<SoundDecoder> sound) override;
+    bool Play(SoundFile file) override;
     void Stop() override;
 
     // The device takes up to `frames` frames of the sound playing; returns how many it got.

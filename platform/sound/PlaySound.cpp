@@ -1,6 +1,6 @@
 #include "platform/sound/PlaySound.h"
 
-#include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundFile.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/system/PathConversion.h"
 
@@ -31,17 +31,17 @@ std::string PosixNameOf(std::string_view pathText)
     return name;
 }
 
-// A sound that cannot be played still ends the one that was playing: the request replaces it
-// with silence.
+// Only the name is looked at here; the output opens and reads the file in the background. A
+// sound that cannot be played still ends the one that was playing: the request replaces it with
+// silence.
 bool Play(const char* pathText)
 {
-    auto sound = SoundDecoder::Open(PosixNameOf(pathText));
-    if (!sound) {
+    auto file = SoundFile::Find(PosixNameOf(pathText));
+    if (!file) {
         SoundOutput::Current()->Stop();
         return false;
     }
-    SoundOutput::Current()->Play(std::move(sound));
-    return true;
+    return SoundOutput::Current()->Play(std::move(*file));
 }
 
 } // namespace

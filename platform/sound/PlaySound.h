@@ -17,8 +17,10 @@ inline constexpr std::uint32_t SND_FILENAME = 0x20000;
 //    sound of the program and starts the file in the background. A file that cannot be found,
 //    opened or decoded plays nothing, and no default sound is played in its place.
 //  - stop, SND_PURGE with a null name: ends the sound of the program at once.
-// Returns at once in both cases, true when the request was handed to the output. Any other request
-// does nothing and returns false. Never throws, never shows a message.
+// Returns at once in both cases, true when the request was handed to the output; a play request
+// returns false when nothing under the name is a regular file, or when the output found at once
+// that the file cannot be played. Any other request does nothing and returns false. Never throws,
+// never shows a message.
 bool PlaySoundA(const char* pszSound, void* hmod, std::uint32_t fdwSound);
 
 } // namespace plat

@@ -10,10 +10,14 @@ namespace plat
 {
 
 // The output the program uses: a PulseAudio client (served by PulseAudio or PipeWire) with its own
-// thread. Play() and Stop() only post the request to that thread and return; the thread connects to
-// the server when a sound needs it (never starting a server of its own), streams the sound at the
-// file's own rate and channel count, decoding as the server asks for data, and keeps the server's
-// buffer to a few tens of milliseconds so that a cut-off is quick.
+// thread. Play() and Stop() only post the request to that thread and return; each sound is opened
+// and decoded ahead on a reader thread of its own (see SoundReader), so neither the program nor the
+// output's thread ever waits for a file. The output's thread connects to the server when a sound
+// needs it (never starting a server of its own) and streams the sound at the file's own rate and
+// channel count, keeping the server's buffer to a few tens of milliseconds. A sound that follows
+// one of the same format is cut into the same stream, where the listener is: it is heard as soon as
+// a sound started from silence would be. One of another format gets a new stream once the old
+// one's fade has been heard, so the server never holds two of ours.
 //
 // No server: the sound is dropped silently at once. A server that takes the connection but does not
 // answer within ConnectTimeoutMilliseconds, or that hung after it and neither ends the sound before
@@ -25,14 +29,14 @@ class PulseAudioOutput : public SoundOutput
 {
 public:
     static constexpr int ConnectTimeoutMilliseconds = 1000;
-    static constexpr int BufferMilliseconds = 50;
 
     // What happened to a sound, reported on the output's thread (for tests and benchmarks).
     enum class Event {
-        Started, // the server began to play it
-        Ended,   // its stream is gone: played out, faded out after a cut-off or stop, lost with the server,
-                 // or given up on a server that hung
-        Dropped, // it never got a stream: no server, a server that did not answer, or replaced while waiting
+        Started,   // the server began to play it
+        Ended,     // it is over: the next sound took its place in the stream, or its stream is gone (played
+                   // out, faded out after a stop, lost with the server, or given up on a server that hung)
+        Dropped,   // it never got a stream: its file could not be played, no server, a server that did not
+                   // answer, or replaced while waiting
         Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
     };
     using EventHook = std::function<void(Event)>;
@@ -44,7 +48,7 @@ public:
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
-    void Play(std::unique_ptr<SoundDecoder> sound) override;
+    bool Play(SoundFile file) override;
     void Stop() override;
 
     // The hook runs on the output's thread and must not call back into the output.

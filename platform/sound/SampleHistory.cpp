@@ -26,10 +26,22 @@ void SampleHistory::Append(const float* frames, std::size_t count)
     }
 }
 
+std::int64_t SampleHistory::Oldest() const
+{
+    return std::max<std::int64_t>(oldest_, end_ - static_cast<std::int64_t>(capacity_));
+}
+
+// Beyond the current end nothing was sent: the frames up to `position` are a gap, never held.
+void SampleHistory::RewindTo(std::int64_t position)
+{
+    if (position < Oldest() || position > end_)
+        oldest_ = position;
+    end_ = position;
+}
+
 bool SampleHistory::Copy(std::int64_t from, std::size_t count, float* out) const
 {
-    const auto oldest = std::max<std::int64_t>(0, end_ - static_cast<std::int64_t>(capacity_));
-    if (from < oldest || from + static_cast<std::int64_t>(count) > end_)
+    if (from < Oldest() || from + static_cast<std::int64_t>(count) > end_)
         return false;
     for (std::size_t i = 0; i < count; ++i) {
         const auto slot = static_cast<std::size_t>((from + static_cast<std::int64_t>(i)) %

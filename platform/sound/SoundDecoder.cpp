@@ -138,13 +138,13 @@ std::vector<sf_count_t> HiddenChunks(int fd)
 // opened (a tape rewinds, a watchdog arms). So the kind is looked at first, without opening; then
 // O_NONBLOCK keeps open() from waiting should the name have become a FIFO or a device meanwhile,
 // and the kind is checked again on what was opened.
-int OpenRegularFile(const std::string& path)
+int OpenRegularFile(int directoryFd, const std::string& path)
 {
     struct stat named {
     };
-    if (::stat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode))
+    if (::fstatat(directoryFd, path.c_str(), &named, 0) != 0 || !S_ISREG(named.st_mode))
         return -1;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    int fd = ::openat(directoryFd, path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st {
@@ -175,7 +175,12 @@ std::uint64_t MostFramesPerByte(int format)
 
 std::unique_ptr<SoundDecoder> SoundDecoder::Open(const std::string& posixPath)
 {
-    int fd = OpenRegularFile(posixPath);
+    return Open(AT_FDCWD, posixPath);
+}
+
+std::unique_ptr<SoundDecoder> SoundDecoder::Open(int directoryFd, const std::string& path)
+{
+    int fd = OpenRegularFile(directoryFd, path);
     if (fd < 0)
         return nullptr;
     auto file = std::make_unique<File>(fd, HiddenChunks(fd));
@@ -250,13 +255,18 @@ std::size_t SoundDecoder::ReadFadeOut(float* out, std::size_t maxFrames)
 {
     const std::size_t length = std::min(maxFrames, FadeOutFrames());
     const std::size_t got = Read(out, length);
-    for (std::size_t i = 0; i < got; ++i) {
-        const float gain = FadeOutGain(i, length);
-        for (int c = 0; c < channels_; ++c)
-            out[i * channels_ + c] *= gain;
-    }
+    FadeOut(out, got, length, channels_);
     ended_ = true;
     return got;
+}
+
+void SoundDecoder::FadeOut(float* frames, std::size_t count, std::size_t length, int channels)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const float gain = FadeOutGain(i, length);
+        for (int c = 0; c < channels; ++c)
+            frames[i * channels + c] *= gain;
+    }
 }
 
 } // namespace plat

@@ -13,9 +13,9 @@ namespace plat
 // A wave file opened for playing: reads the file as it plays, never loading it whole, and hands
 // out float samples (interleaved, at the file's own rate and channel count).
 //
-// Open() is the only part that runs on the requesting thread. It opens nothing that can block (the
-// descriptor is opened non-blocking and must be a regular file, never a FIFO, device or folder) and
-// reads no more than the header; every later read happens on the output's thread.
+// Open() opens nothing that can block (the descriptor is opened non-blocking and must be a regular
+// file, never a FIFO, device or folder) and reads no more than the header; but the file system
+// itself may take its time, so the output opens and reads its sounds on a thread of its own.
 class SoundDecoder
 {
 public:
@@ -30,6 +30,8 @@ public:
     // (RIFF WAVE, WAVE_FORMAT_EXTENSIBLE, RF64 or Wave64) with an encoding that can be decoded, or
     // declares more channels or a higher rate than the maxima above.
     static std::unique_ptr<SoundDecoder> Open(const std::string& posixPath);
+    // The same for a name taken relative to the directory `directoryFd` (or AT_FDCWD).
+    static std::unique_ptr<SoundDecoder> Open(int directoryFd, const std::string& path);
 
     ~SoundDecoder();
     SoundDecoder(const SoundDecoder&) = delete;
@@ -48,6 +50,8 @@ public:
 
     // The gain of frame `frame` (0-based) of a fade-out `length` frames long.
     static float FadeOutGain(std::size_t frame, std::size_t length);
+    // Shapes `count` interleaved frames as the start of a fade-out `length` frames long.
+    static void FadeOut(float* frames, std::size_t count, std::size_t length, int channels);
 
 private:
     struct File;

@@ -1,30 +1,37 @@
 #pragma once
 
+#include "platform/sound/SoundFile.h"
+
 #include <memory>
 
 namespace plat
 {
 
-class SoundDecoder;
-
 // Where the sounds of the program go: one sound at a time, played in the background.
 //
 // State table, for every implementation:
-//   silent   --Play(s)-->  playing s
-//   playing  --Play(s)-->  the old sound fades out (at most SoundDecoder::FadeOutMilliseconds) and ends,
-//                          then s is heard; the two never overlap
+//   silent   --Play(s)-->  playing s, from its first frame
+//   playing  --Play(s)-->  the old sound fades out (at most SoundDecoder::FadeOutMilliseconds) and ends;
+//                          s is heard from its first frame as soon as it would be from silence, so the
+//                          two overlap at most within that fade, never after it
 //   playing  --Stop()-->   the sound fades out and ends
 //   silent   --Stop()-->   silent, nothing happens
 //   playing  --its end-->  silent
+// A file that cannot be opened or decoded plays nothing and ends the sound before, as a stop does.
 //
-// Play() and Stop() return at once; they never wait for the sound, the device or the sound server.
-// When the sound cannot be played (no server, a server that does not answer), it is dropped silently.
+// Play() and Stop() return at once; they never wait for the sound, the file system, the device or
+// the sound server. A file that is slow to read is heard when it has been read, unless a newer
+// request came first: then it is given up and never heard. When the sound cannot be played (no
+// server, a server that does not answer), it is dropped silently.
 class SoundOutput
 {
 public:
     virtual ~SoundOutput() = default;
 
-    virtual void Play(std::unique_ptr<SoundDecoder> sound) = 0;
+    // False when the output found at once that the file cannot be played (an output that opens
+    // files on the caller's thread); true when the sound was taken, to be opened and played in
+    // the background.
+    virtual bool Play(SoundFile file) = 0;
     virtual void Stop() = 0;
 
     // The one output every request goes to. Unless one was installed, the first call creates the

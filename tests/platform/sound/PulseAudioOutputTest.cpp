@@ -206,6 +206,46 @@ TEST_F(PulseAudioOutputTest, ACutOffIsQuickCleanAndNeverOverlapsTheNextSound)
     EXPECT_LT(heard.AudibleFrames() / 44100.0, 0.3 + 0.1 + 0.4);
 }
 
+// The next sound is heard whole, from its first frame: in the stream of the old one when the
+// format is the same, in a new stream once the old one's fade was heard when it is not; either way
+// the server never holds two of ours.
+TEST_F(PulseAudioOutputTest, ACutToEitherFormatIsHeardWholeWithOneStreamAtATime)
+{
+    const std::string first = Tone(440, 3.0);
+    const struct Case {
+        const char* what;
+        int rate;
+        int channels;
+    } cases[] = {{"same format", 44100, 2}, {"other rate and channels", 22050, 1}};
+    int sounds = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string second = Tone(880, 0.4, c.rate, c.channels);
+        ASSERT_TRUE(server_.WatchStreams());
+        ASSERT_TRUE(server_.StartRecording());
+        PlaySoundA(first.c_str(), nullptr, Play);
+        ASSERT_TRUE(log_.WaitFor(Event::Started, ++sounds));
+        std::this_thread::sleep_for(300ms);
+        PlaySoundA(second.c_str(), nullptr, Play);
+        ASSERT_TRUE(log_.WaitFor(Event::Ended, ++sounds));
+        std::this_thread::sleep_for(150ms);
+        const Recording heard = server_.StopRecording();
+
+        // Where the high tone takes over, in steps of 2.5 ms.
+        const std::size_t end = heard.EndOfAudibleFrames();
+        std::size_t high = heard.FirstAudibleFrame();
+        while (high + 441 < end && heard.DominantFrequency(high, high + 441) < 660)
+            high += 110;
+        if (Calm("length check")) {
+            EXPECT_NEAR((end - high) / 44100.0, 0.4, 0.015);
+        }
+        EXPECT_NEAR(heard.DominantFrequency(end - 13230, end), 880, 3);
+        ExpectNoClick(heard);
+        EXPECT_LE(server_.MostStreamsAtOnce(), 1);
+        EXPECT_EQ(StreamsLeft(), 0);
+    }
+}
+
 TEST_F(PulseAudioOutputTest, StopEndsTheSoundAtOnceWithoutAClickAndSilenceFollows)
 {
     const std::string file = Tone(440, 3.0);

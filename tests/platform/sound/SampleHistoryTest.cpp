@@ -59,4 +59,35 @@ TEST(SampleHistoryTest, AChunkLargerThanTheRingKeepsItsLastFrames)
     EXPECT_FALSE(history.Copy(4, 1, out.data()));
 }
 
+// A cut writes over the end of what was sent: the history forgets from there and goes on with
+// what was written instead. A cut past the end leaves a gap that was never held.
+TEST(SampleHistoryTest, RewindingForgetsFromThereAndHoldsWhatFollows)
+{
+    const struct Case {
+        const char* what;
+        std::int64_t to;
+        std::int64_t oldest; // after three frames were appended at `to`
+    } cases[] = {
+        {"within what is held", 7, 0},
+        {"at the end", 10, 0},
+        {"past the end", 14, 14},
+        {"before the oldest held", 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        plat::SampleHistory history(2, 8);
+        history.Append(Frames(0, 10).data(), 10);
+        history.RewindTo(c.to);
+        const auto written = Frames(100, 3);
+        history.Append(written.data(), 3);
+
+        EXPECT_EQ(history.End(), c.to + 3);
+        EXPECT_EQ(history.Oldest(), std::max(c.oldest, c.to + 3 - 8));
+        std::vector<float> out(6);
+        ASSERT_TRUE(history.Copy(c.to, 3, out.data()));
+        EXPECT_EQ(out, written);
+        EXPECT_FALSE(history.Copy(history.Oldest() - 1, 1, out.data()));
+    }
+}
+
 } // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/sound/SoundFile.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+namespace plat
+{
+
+// Opens one sound and decodes it ahead of the output, on a thread of its own, into a buffer of
+// about half a second; so the output's thread never waits for the file system, however slow it is.
+//
+// The reader tells of its progress through `wake`, called on its own thread: once when the file is
+// open and the first frames are decoded (or it could not be played), and again when frames arrive
+// after Read() found none. A reader that is destroyed gives its sound up at once: its thread ends
+// by itself, and one stuck in a read of a file system that stalls ends when the kernel lets go of
+// it, touching nothing but what it owns.
+class SoundReader
+{
+public:
+    enum class State { Opening, Ready, Failed };
+
+    SoundReader(SoundFile file, std::function<void()> wake);
+    ~SoundReader();
+    SoundReader(const SoundReader&) = delete;
+    SoundReader& operator=(const SoundReader&) = delete;
+
+    State Progress() const;
+    // Once Ready: the sound's own rate and channel count.
+    int SampleRate() const;
+    int Channels() const;
+    bool SameFormatAs(int sampleRate, int channels) const;
+
+    // Takes up to `frames` frames of what is decoded now, never waiting; fewer (or none) while the
+    // file is slow, or at its end.
+    std::size_t Read(float* out, std::size_t frames);
+    // Everything was decoded and taken: the sound is over.
+    bool Exhausted() const;
+
+private:
+    struct Shared;
+    static void ReadAhead(const std::shared_ptr<Shared>& shared, const SoundFile& file);
+
+    std::shared_ptr<Shared> shared_;
+};
+
+} // namespace plat

@@ -1,0 +1,41 @@
+// Where a cut lands in the stream: at the frame heard now plus the margin, within the frames still
+// held to fade from, and with a fade only where the old sound still has frames.
+#include "platform/sound/CutPlan.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+using plat::CutPlan;
+
+TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
+{
+    const struct Case {
+        const char* what;
+        CutPlan::Position now;
+        CutPlan::Sent sent;
+        std::int64_t from;
+        std::size_t fade;
+    } cases[] = {
+        // The sink has mixed 400 frames past what is heard; the cut goes before them, not after.
+        {"playing, sink ahead", {10000, true, 400, 30}, {0, 12000}, 10000 - 400 + 30 + 50, 220},
+        {"playing, no sink latency", {10000, true, 0, 0}, {0, 12000}, 10050, 220},
+        // Not playing: the read index stands still and nothing past it was heard.
+        {"waiting for its first data", {0, false, 400, 500}, {0, 3000}, 0, 220},
+        {"run dry after its end", {5000, false, 0, 800}, {0, 4000}, 5000, 0},
+        // Only the frames held can be faded from: the cut waits for the oldest of them.
+        {"older than held", {10000, true, 9000, 0}, {5000, 12000}, 5000, 220},
+        // Less of the old sound left than a fade: it fades over what there is.
+        {"near the end of what was sent", {11900, true, 0, 0}, {0, 12000}, 11950, 50},
+        {"past the end of what was sent", {11990, true, 0, 100}, {0, 12000}, 12140, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CutPlan plan = CutPlan::For(c.now, c.sent, 220, 50);
+        EXPECT_EQ(plan.from, c.from);
+        EXPECT_EQ(plan.fadeFrames, c.fade);
+    }
+}
+
+} // namespace
