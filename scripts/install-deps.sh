@@ -10,8 +10,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: fonts, the sound server client tools
     fonts-dejavu-core pulseaudio pulseaudio-utils qt6-wayland
-    # test: virtual X server and its tools, recording and measuring sound, packaging checks
-    xvfb xauth xdotool x11-utils imagemagick sox python3
+    # test: virtual X server and its tools, recording and measuring sound, a file system whose
+    # reads hang (FUSE), packaging checks
+    xvfb xauth xdotool x11-utils imagemagick sox python3 fuse3 python3-fusepy
     desktop-file-utils appstream dpkg-dev file valgrind weston
     # fuzzing the play path (scripts/fuzz.sh)
     clang libclang-rt-14-dev

@@ -20,6 +20,11 @@ test_user=
 if [ "$(id -u)" -eq 0 ]; then
     test_user=tonkaro-test
     id -u "$test_user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$test_user"
+    # The user mounts FUSE file systems (tests/e2e/stall.sh), which needs /dev/fuse open to all, as
+    # udev leaves it on a stock system; some containers keep it to root.
+    if [ -c /dev/fuse ] && ! runuser -u "$test_user" -- test -r /dev/fuse -a -w /dev/fuse; then
+        chmod 0666 /dev/fuse
+    fi
 fi
 
 # Gives the build tree to the test user, who then runs the commands after it.

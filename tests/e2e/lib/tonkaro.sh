@@ -3,6 +3,8 @@
 #   tonkaro_start [ARG...]      start the program in the background (TONKARO_PID); its standard
 #                               streams go to $TONKARO_LOG
 #   tonkaro_stop                end it and wait for it
+#   tonkaro_wait_exit MS        wait up to MS milliseconds for it to end by itself; then its exit
+#                               code is in TONKARO_STATUS; fails when it is still running
 #   tonkaro_main_window         wait for the main window; prints its id
 #   tonkaro_error_box [SECONDS] wait for the error box (the other top-level window titled
 #                               "Tonkaro"); prints its id; fails when none shows
@@ -41,6 +43,18 @@ tonkaro_stop() {
     wait "$TONKARO_PID" 2>/dev/null
     TONKARO_PID=
     return 0
+}
+
+tonkaro_wait_exit() { # ms
+    local end=$(($(now_ms) + $1))
+    while kill -0 "$TONKARO_PID" 2>/dev/null; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.01
+    done
+    wait "$TONKARO_PID"
+    # shellcheck disable=SC2034 # read by the caller
+    TONKARO_STATUS=$?
+    TONKARO_PID=
 }
 
 tonkaro_main_window() {

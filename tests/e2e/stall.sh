@@ -1,0 +1,225 @@
+#!/bin/bash
+# A folder on a file system whose reads hang, as a network share's do when its server stops
+# answering, on the real program under a real X server and a real sound server. The folder is a
+# FUSE mirror (lib/stallfs.py) in which reads of a-stall.wav (440 Hz) wait until the script lets
+# them go, while b.wav (660 Hz) reads at once:
+#   - a-stall.wav is clicked; while its read hangs, the window answers every X ping for 3 s;
+#   - Down to b.wav: the window answers right after the key, and b.wav is heard, its first frame
+#     within 1 s of the key;
+#   - the hung read is let go: nothing comes late (a-stall.wav was given up for b.wav);
+#   - reads hang again, Up to a-stall.wav: the window answers every ping for 1 s; then a close
+#     request while the read hangs: the program ends within 1 s, with exit code 0.
+# Prints, for the record: the pings during the hang, the time to the first frame of b.wav, and the
+# time from the close request to the end of the program.
+#
+# Needs TONKARO_BIN and TONKARO_TOOLS (PingWindow, FirstSound, SendDeleteWindow), fusermount3
+# and a python3 with fusepy. Exit 77 (skipped) when a tool is missing or FUSE cannot be used here.
+# shellcheck source-path=SCRIPTDIR
+set -uo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib/xvfb.sh"
+source "$here/lib/pulse.sh"
+source "$here/lib/tonkaro.sh"
+
+xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
+command -v fusermount3 >/dev/null || skip "fusermount3 not found (Debian package fuse3)"
+# Debian installs the module as fusepy, pip as fuse.
+python=
+for candidate in python3 /usr/bin/python3; do
+    if "$candidate" -c 'import fusepy' 2>/dev/null ||
+        "$candidate" -c 'from fuse import FUSE, FuseOSError, Operations' 2>/dev/null; then
+        python=$candidate
+        break
+    fi
+done
+[ -n "$python" ] || skip "no python3 with fusepy (Debian package python3-fusepy)"
+[ -c /dev/fuse ] || skip "no /dev/fuse: no FUSE in this kernel or container"
+if ! [ -r /dev/fuse ] || ! [ -w /dev/fuse ]; then
+    skip "/dev/fuse ($(stat -c %A /dev/fuse)) is not open to $(id -un); a stock system makes it crw-rw-rw-"
+fi
+[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+for tool in PingWindow FirstSound SendDeleteWindow; do
+    [ -x "${TONKARO_TOOLS:-}/$tool" ] || fail "$tool is not built in TONKARO_TOOLS"
+done
+
+W=$(mktemp -d)
+MNT=$W/share
+HOLD=$W/hold
+STALLFS_PID=
+cleanup() {
+    [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null
+    # Every held read goes on, so that nothing is left waiting on the mirror.
+    rm -f "$HOLD"
+    tonkaro_stop
+    if [ -n "$STALLFS_PID" ]; then
+        fusermount3 -u "$MNT" 2>/dev/null || fusermount3 -uz "$MNT"
+        wait "$STALLFS_PID" 2>/dev/null
+    fi
+    pulse_stop
+    xvfb_stop
+    rm -rf "$W"
+}
+trap cleanup EXIT
+
+# The list is sorted: a-stall.wav, then b.wav.
+tone "$W/files/a-stall.wav" 440
+tone "$W/files/b.wav" 660
+mkdir "$MNT"
+TONKARO_LOG=$W/program.log
+# The slowest answer to a ping that counts as prompt, and the longest the program may take to
+# start b.wav and to end.
+PING_LIMIT_MS=500
+HEARD_LIMIT_MS=1000
+EXIT_LIMIT_MS=1000
+
+mounted() {
+    awk -v dir="$MNT" '$5 == dir { found = 1 } END { exit !found }' /proc/self/mountinfo
+}
+
+# The share: reads of a-stall.wav hang while $HOLD is there.
+touch "$HOLD"
+"$python" "$here/lib/stallfs.py" "$W/files" "$MNT" --hold "$HOLD" --log "$W/reads" >"$W/stallfs.log" 2>&1 &
+STALLFS_PID=$!
+end=$(($(now_ms) + 10000))
+until mounted; do
+    if ! kill -0 "$STALLFS_PID" 2>/dev/null; then
+        wait "$STALLFS_PID"
+        status=$?
+        STALLFS_PID=
+        [ "$status" = 3 ] && skip "FUSE cannot be used here: $(cat "$W/stallfs.log")"
+        fail "the FUSE mirror ended (exit code $status): $(cat "$W/stallfs.log")"
+    fi
+    [ "$(now_ms)" -lt "$end" ] || fail "the FUSE mirror did not mount within 10 s: $(cat "$W/stallfs.log")"
+    sleep 0.02
+done
+
+xvfb_start || fail "Xvfb did not start"
+pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+
+# --- Helpers ------------------------------------------------------------------------------------
+
+# How many reads of a-stall.wav the mirror has held so far.
+held_reads() {
+    awk '$1 == "held" && $2 == "a-stall.wav"' "$W/reads" 2>/dev/null | wc -l
+}
+
+# Waits (up to 5 s) until the mirror holds more than COUNT reads of a-stall.wav: the program is
+# caught in a read of it.
+read_held() { # count
+    local end=$(($(now_ms) + 5000))
+    while [ "$(now_ms)" -lt "$end" ]; do
+        [ "$(held_reads)" -gt "$1" ] && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+# Pings the window one ping after another for SECONDS; every ping must come back within
+# PING_LIMIT_MS.
+pings_answered() { # seconds
+    local end=$(($(now_ms) + $1 * 1000)) ms
+    : >"$W/pings"
+    while [ "$(now_ms)" -lt "$end" ]; do
+        ms=$("$TONKARO_TOOLS/PingWindow" "$WID" "" "$PING_LIMIT_MS" 2>/dev/null) || ms=none
+        echo "$ms" >>"$W/pings"
+    done
+    awk '$1 == "none" { missed++; next } { n++; if ($1 > max) max = $1 }
+        END { printf "--- pings during the hang: %d answered", n
+              if (n) printf ", the slowest in %.1f ms", max
+              printf "; %d not answered within the limit\n", missed }' "$W/pings"
+    ! grep -qx none "$W/pings"
+}
+
+# Records while ACTION runs and the sound that it starts plays out; checks the tone heard and that
+# its first frame reached the monitor within HEARD_LIMIT_MS of the action.
+heard_case() { # name hz action...
+    local name=$1 hz=$2
+    shift 2
+    rm -f "$W/first"
+    (parec --latency-msec=5 -d null.monitor --raw --format=float32le --rate=44100 --channels=1 |
+        "$TONKARO_TOOLS/FirstSound" >"$W/first") 2>/dev/null &
+    watch=$!
+    # The watch ends at the first audible frame: one that does not attach heard something already.
+    _pulse_wait_source_outputs 2 || fail "$name: the monitor watch did not attach, or heard a sound before the key"
+    pulse_record_start "$W/rec.wav"
+    _pulse_wait_source_outputs 3 || fail "$name: the recorder did not attach"
+    local start heard after
+    start=$(now_ms)
+    "$@"
+    sleep 1.4
+    pulse_record_stop
+    pkill -P "$watch" 2>/dev/null
+    wait "$watch" 2>/dev/null
+    watch=
+    heard=$(tone_of "$W/rec.wav")
+    after=$([ -s "$W/first" ] && awk -v start="$start" '{ printf "%.0f\n", $1 - start }' "$W/first")
+    echo "--- $name: $heard, first frame ${after:-never} ms after the key"
+    check "$name: $hz Hz heard (heard $heard)" near "$heard" "$hz"
+    check "$name: heard within $HEARD_LIMIT_MS ms (first frame ${after:-never} ms after the key)" \
+        [ "${after:-999999}" -le "$HEARD_LIMIT_MS" ]
+}
+
+# Presses KEY and pings the window right after it (see PingWindow): the window handles the key
+# and answers within PING_LIMIT_MS.
+key_answered() { # key
+    local ms
+    if ms=$("$TONKARO_TOOLS/PingWindow" "$WID" "$1" "$PING_LIMIT_MS" 2>/dev/null); then
+        ms="$ms ms"
+    else
+        ms=none
+    fi
+    echo "--- $1: ping after the key: $ms"
+    check "$1 while a read hangs: the window answers within $PING_LIMIT_MS ms (answered: $ms)" [ "$ms" != none ]
+}
+
+# --- The program on the share --------------------------------------------------------------------
+
+tonkaro_start "$MNT"
+WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
+tonkaro_wait_folder "$MNT" || fail "the lists did not go to $MNT"
+
+# a-stall.wav is selected: its read hangs, and the window goes on answering.
+held=$(held_reads)
+x_click "$WID" 250 50 # the first row of the file list
+read_held "$held" || fail "clicking a-stall.wav started no read of it: nothing hangs, so nothing is tested"
+check "while a-stall.wav's read hangs, the window answers every ping within $PING_LIMIT_MS ms" pings_answered 3
+
+# Down to b.wav, a-stall.wav's read still hanging: b.wav is heard at once.
+heard_case "Down to b.wav" 660 key_answered Down
+
+# The read is let go: a-stall.wav, given up for b.wav, is not heard now, nor anything else.
+pulse_record_start "$W/rec.wav"
+_pulse_wait_source_outputs 2 || fail "the recorder did not attach"
+rm -f "$HOLD"
+sleep 1.5
+pulse_record_stop
+heard=$(tone_of "$W/rec.wav")
+echo "--- the hung read let go: $heard, $(pulse_audible_seconds "$W/rec.wav") s of sound"
+check "once the hung read goes on, nothing comes late (heard $heard)" [ "$heard" = silence ]
+
+# Reads hang again; a-stall.wav is selected again, and the window is closed while its read hangs.
+touch "$HOLD"
+held=$(held_reads)
+x_key Up
+read_held "$held" || fail "selecting a-stall.wav again started no read of it"
+check "while a-stall.wav's read hangs again, the window answers every ping within $PING_LIMIT_MS ms" pings_answered 1
+"$TONKARO_TOOLS/SendDeleteWindow" "$WID" || fail "could not send the close request"
+start=$(now_ms)
+if tonkaro_wait_exit "$EXIT_LIMIT_MS"; then
+    echo "--- the close request: ended $(($(now_ms) - start)) ms after it, exit code $TONKARO_STATUS"
+    check "closed while a read hangs: exit code 0 (got $TONKARO_STATUS)" [ "$TONKARO_STATUS" = 0 ]
+else
+    check "closed while a read hangs: the program ends within $EXIT_LIMIT_MS ms" false
+    # For the record: does it end once the read goes on?
+    rm -f "$HOLD"
+    if tonkaro_wait_exit 10000; then
+        echo "--- the close request: ended $(($(now_ms) - start)) ms after it, once the read was let go," \
+            "exit code $TONKARO_STATUS"
+    else
+        echo "--- the close request: still running $(($(now_ms) - start)) ms after it"
+    fi
+fi
+
+checks_done
