@@ -10,9 +10,13 @@ namespace plat
 // faded from, so a cut that would land before them waits for the oldest still held.
 CutPlan CutPlan::For(const Position& now, const Sent& sent, std::size_t fadeFrames, std::int64_t margin)
 {
-    const std::int64_t heard = now.playing ? now.read - now.sinkLatency + now.sinceReport + margin : now.read;
+    std::int64_t at = now.read;
+    if (now.playing) {
+        at += now.sinceReport;
+        at += now.sinkRewinds ? margin - now.sinkLatency : std::max(margin, now.sinkLatency);
+    }
     CutPlan plan;
-    plan.from = std::max(heard, sent.oldest);
+    plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)
         plan.fadeFrames = static_cast<std::size_t>(std::min<std::int64_t>(sent.end - plan.from, fadeFrames));
     return plan;

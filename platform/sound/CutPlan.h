@@ -9,11 +9,13 @@ namespace plat
 // Where in a stream a sound is cut off: the arithmetic alone, in frames counted from the start of
 // the stream, so that it can be checked without a server.
 //
-// The cut goes where the listener is now, not where the server reads: the server has already mixed
-// what lies between into the sink's buffer, and a write there makes it mix that part again. So the
-// cut lands at the frame the sink is playing plus a margin for the write to get there; the old
-// sound fades out from exactly the frames that were there, and whatever follows the cut (the next
-// sound, or silence) starts there too.
+// The cut goes where the listener is now, where the sink can take back what it has mixed ahead
+// (it rewinds): a write there makes it mix that part again. So the cut lands at the frame the sink
+// is playing plus a margin for the write to get there. A sink that cannot rewind would drop what
+// is written behind its read index, and with it the start of the next sound; there the cut lands
+// past what the sink may already have taken, a latency's worth beyond its read index. Either way
+// the old sound fades out from exactly the frames that were there, and whatever follows the cut
+// (the next sound, or silence) starts there too.
 struct CutPlan {
     // What the server last said of the stream, brought up to now.
     struct Position {
@@ -21,6 +23,7 @@ struct CutPlan {
         bool playing = false;         // the read index moves: the stream plays, not waits for data
         std::int64_t sinkLatency = 0; // what the sink holds, mixed but not yet heard
         std::int64_t sinceReport = 0; // time passed since the report
+        bool sinkRewinds = false;     // the sink mixes again what is written behind its read index
     };
     // What is still known of the frames sent.
     struct Sent {

@@ -1,6 +1,7 @@
 #include "platform/sound/PulseConnection.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat
 {
@@ -47,6 +48,12 @@ void PulseConnection::GiveUpIfNotReady()
 
 void PulseConnection::Drop()
 {
+    if (askedWho_) {
+        pa_operation_cancel(askedWho_);
+        pa_operation_unref(askedWho_);
+        askedWho_ = nullptr;
+    }
+    rewinds_ = false;
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -60,6 +67,7 @@ void PulseConnection::OnState(pa_context* context, void* self)
     auto* connection = static_cast<PulseConnection*>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
+        connection->askedWho_ = pa_context_get_server_info(context, &PulseConnection::OnServerInfo, self);
         connection->ready_();
         break;
     case PA_CONTEXT_FAILED:
@@ -69,6 +77,14 @@ void PulseConnection::OnState(pa_context* context, void* self)
     default:
         break;
     }
+}
+
+void PulseConnection::OnServerInfo(pa_context*, const pa_server_info* info, void* self)
+{
+    auto* connection = static_cast<PulseConnection*>(self);
+    pa_operation_unref(connection->askedWho_);
+    connection->askedWho_ = nullptr;
+    connection->rewinds_ = info && info->server_name && !std::strstr(info->server_name, "PipeWire");
 }
 
 void PulseConnection::Abandon(pa_stream* stream)

@@ -20,6 +20,10 @@ public:
 
     bool Ready() const;
     pa_context* Context() const { return context_; }
+    // The server takes back what its sinks have mixed ahead when a stream writes over it (PulseAudio
+    // does, where the sink can; PipeWire's PulseAudio service does not). False until it has said
+    // who it is.
+    bool Rewinds() const { return rewinds_; }
     // Starts connecting, unless connected or on the way; false when that could not even start.
     bool Connect();
     // A connection not yet made is given up, so that the next sound tries afresh.
@@ -33,12 +37,15 @@ public:
 private:
     void Drop();
     static void OnState(pa_context* context, void* self);
+    static void OnServerInfo(pa_context* context, const pa_server_info* info, void* self);
     static void OnAbandonedState(pa_stream* stream, void* self);
 
     pa_mainloop_api* api_;
     std::function<void()> ready_;
     std::function<void()> lost_;
     pa_context* context_ = nullptr;
+    pa_operation* askedWho_ = nullptr;
+    bool rewinds_ = false;
     std::vector<pa_stream*> abandoned_;
 };
 

@@ -362,6 +362,9 @@ void PulseStream::OnState(pa_stream* stream, void* self)
             owner->api_->time_free(owner->readyDeadline_);
             owner->readyDeadline_ = nullptr;
         }
+        owner->Track(pa_context_get_sink_info_by_index(owner->connection_.Context(),
+                                                       pa_stream_get_device_index(stream),
+                                                       &PulseStream::OnSinkInfo, self));
         owner->listener_.StreamReady();
         break;
     // Usually the server went away.
@@ -372,6 +375,15 @@ void PulseStream::OnState(pa_stream* stream, void* self)
     default:
         break;
     }
+}
+
+// A sink that mixes ahead on a timer and adapts its latency rewinds; one of a fixed latency (a
+// Bluetooth device, a network tunnel) may not, and is treated as one that does not.
+void PulseStream::OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self)
+{
+    auto* owner = static_cast<PulseStream*>(self);
+    if (!eol && info)
+        owner->sinkRewinds_ = owner->connection_.Rewinds() && (info->flags & PA_SINK_DYNAMIC_LATENCY);
 }
 
 // A server that hangs after the connection answers nothing about a new stream; its sound is given

@@ -96,6 +96,7 @@ private:
     static void OnStarted(pa_stream* stream, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnTiming(pa_stream* stream, int success, void* self);
+    static void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self);
     static void OnDrained(pa_stream* stream, int success, void* self);
     static void OnTimingAfterDrain(pa_stream* stream, int success, void* self);
     static void OnReadyTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
@@ -112,6 +113,7 @@ private:
     SampleHistory history_;
     std::int64_t writeAt_ = 0; // where the sound's next frame goes
     bool started_ = false;
+    bool sinkRewinds_ = false; // see CutPlan; false until the sink's kind is known
     bool ending_ = false;
     bool goWhenReady_ = false;
     pa_time_event* readyDeadline_ = nullptr;

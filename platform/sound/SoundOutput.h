@@ -12,8 +12,9 @@ namespace plat
 // State table, for every implementation:
 //   silent   --Play(s)-->  playing s, from its first frame
 //   playing  --Play(s)-->  the old sound fades out (at most SoundDecoder::FadeOutMilliseconds) and ends;
-//                          s is heard from its first frame as soon as it would be from silence, so the
-//                          two overlap at most within that fade, never after it
+//                          s is heard from its first frame, as soon as it would be from silence (an
+//                          output may have s wait for the fade where it cannot mix the two): the two
+//                          overlap at most within that fade, never after it
 //   playing  --Stop()-->   the sound fades out and ends
 //   silent   --Stop()-->   silent, nothing happens
 //   playing  --its end-->  silent
