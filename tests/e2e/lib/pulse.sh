@@ -19,16 +19,31 @@
 #   pulse_stop                   stop everything and remove the private folder
 # Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
 # other server, setting or sound card is touched.
+# Settings (environment, before pulse_start or pulse_launch):
+#   PULSE_KEEPALIVE_MSEC  the latency (ms) at which the keep-alive recorder holds the null sink (20);
+#                         0: no keep-alive recorder, so the sink runs at the latency its clients ask
+#                         for, or at its own (blocks of seconds) when none asks
+#   PULSE_SINK_REWINDS    1 (the default): the null sink rewinds what it has mixed ahead when a stream
+#                         starts or changes, so a new sound is mixed at once; but its monitor has
+#                         already passed on what it replaced, and so misses the first milliseconds
+#                         of every new sound (up to the sink's latency). 0: no rewinds, so a new
+#                         sound waits for the next block the sink mixes, and the monitor carries all
+#                         of it
 
 pulse_installed() {
     command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null &&
         command -v sox >/dev/null
 }
 
+# How many recorders are attached (the keep-alive recorder among them).
+_pulse_source_outputs() {
+    pactl list short source-outputs 2>/dev/null | wc -l
+}
+
 _pulse_wait_source_outputs() { # count
-    local i
-    for i in $(seq 500); do
-        [ "$(pactl list short source-outputs 2>/dev/null | wc -l)" -ge "$1" ] && return 0
+    local _
+    for _ in $(seq 500); do
+        [ "$(_pulse_source_outputs)" -ge "$1" ] && return 0
         sleep 0.01
     done
     return 1
@@ -48,34 +63,38 @@ pulse_prepare() {
 pulse_start() {
     pulse_launch || return 1
     # The null sink runs in 2-second blocks until a low-latency client has been attached for a while.
-    sleep 2.5
+    [ "${PULSE_KEEPALIVE_MSEC:-20}" = 0 ] || sleep 2.5
 }
 
 pulse_launch() {
     pulse_prepare || return 1
     HOME="$PULSE_DIR" XDG_CONFIG_HOME="$PULSE_DIR/config" XDG_STATE_HOME="$PULSE_DIR/state" \
         pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no --use-pid-file=no \
-        --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1" \
+        --load="module-null-sink$([ "${PULSE_SINK_REWINDS:-1}" = 0 ] && echo " norewinds=1")" \
+        --load="module-native-protocol-unix auth-anonymous=1" \
         >>"$PULSE_DIR/server.log" 2>&1 &
     PULSE_PID=$!
-    local i
-    for i in $(seq 500); do
+    local _
+    for _ in $(seq 500); do
         pactl info >/dev/null 2>&1 && break
         kill -0 "$PULSE_PID" 2>/dev/null || return 1
         sleep 0.02
     done
     pactl info >/dev/null 2>&1 || return 1
+    [ "${PULSE_KEEPALIVE_MSEC:-20}" = 0 ] && return 0
     # The low-latency client that moves the null sink out of its 2-second blocks.
-    parec --latency-msec=20 -d null.monitor --raw >/dev/null 2>&1 &
+    parec --latency-msec="${PULSE_KEEPALIVE_MSEC:-20}" -d null.monitor --raw >/dev/null 2>&1 &
     PULSE_KEEPALIVE_PID=$!
     _pulse_wait_source_outputs 1 || return 1
 }
 
 pulse_record_start() { # file
+    local attached
+    attached=$(_pulse_source_outputs)
     parec --latency-msec=20 -d null.monitor --file-format=wav --format=float32le --rate=44100 --channels=2 \
         "$1" 2>/dev/null &
     PULSE_RECORDER_PID=$!
-    _pulse_wait_source_outputs 2
+    _pulse_wait_source_outputs $((attached + 1))
 }
 
 pulse_record_stop() {
@@ -101,7 +120,7 @@ pulse_kill() {
     [ -n "${PULSE_PID:-}" ] && kill -KILL "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
     [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill -KILL "$PULSE_KEEPALIVE_PID" 2>/dev/null &&
         wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
-    PULSE_PID= PULSE_KEEPALIVE_PID=
+    PULSE_PID='' PULSE_KEEPALIVE_PID=''
     return 0
 }
 
@@ -117,7 +136,7 @@ pulse_stop() {
     pulse_record_stop
     [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill "$PULSE_KEEPALIVE_PID" 2>/dev/null && wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
     [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
-    PULSE_PID= PULSE_KEEPALIVE_PID=
+    PULSE_PID='' PULSE_KEEPALIVE_PID=''
     [ -n "${PULSE_DIR:-}" ] && rm -rf "$PULSE_DIR"
     PULSE_DIR=
     return 0
