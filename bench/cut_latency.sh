@@ -33,6 +33,7 @@
 # delay: the same for the program and for paplay.
 #
 # Usage: bench/cut_latency.sh BUILD_DIR [RUNS]   (RUNS defaults to 12)
+#   CUT_CONDITIONS="a b c d"   the conditions to run
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 
@@ -215,7 +216,7 @@ declare -A CONDITIONS=(
     [d]="20 0 20 0.15 1 silence-1KB silence-1GB cut-1KB cut-1GB paplay"
 )
 : >"$W/runs"
-for cond in a b c d; do
+for cond in ${CUT_CONDITIONS:-a b c d}; do
     read -ra c <<<"${CONDITIONS[$cond]}"
     setup "${c[0]}" "${c[1]}"
     for run in $(seq "$runs"); do
@@ -225,11 +226,12 @@ for cond in a b c d; do
     done
 done
 
-python3 - "$W/runs" "$NEW_LEVEL" "$NEW_STEP" "$AUDIBLE" <<'EOF'
+python3 - "$W/runs" "$NEW_LEVEL" "$NEW_STEP" "$AUDIBLE" "$OLD_LEVEL" <<'EOF'
 import math, sys
 from array import array
 
-runs_file, new_level, step, audible = sys.argv[1], float(sys.argv[2]), float(sys.argv[3]), float(sys.argv[4])
+runs_file, new_level, step, audible, old_level = (sys.argv[1], float(sys.argv[2]), float(sys.argv[3]),
+                                                  float(sys.argv[4]), float(sys.argv[5]))
 MS = 44100 / 1000
 
 
@@ -242,11 +244,15 @@ def analyse(kind, path):
     onset = next((i for i, v in enumerate(x) if abs(v) > new_level), None)
     if onset is None:
         return False, False, None
+    # The ramp rises from 0 by `step` a frame, so its first loud frame is its second, one step up; a
+    # start that was skipped shows higher up. The tone before may still be fading under it (at most
+    # old_level, and slow beside the ramp), so the frames after are judged by their rise.
+    intact = (onset + 3 < len(x) and abs(x[onset] - step) < old_level + 0.003 and
+              all(abs(x[onset + k] - x[onset + k - 1] - step) < 0.003 for k in range(1, 4)))
     # Where the new sound begins: back from its first loud frame over what is audible of it.
     begin = onset
     while begin > 0 and abs(x[begin - 1]) > audible:
         begin -= 1
-    intact = all(begin + k < len(x) and abs(x[begin + k] - (k + 1) * step) < 0.003 for k in range(4))
     last = next((i for i in range(begin - 1, -1, -1) if abs(x[i]) > audible), None)
     if not kind.startswith("cut"):
         return last is None, intact, None
