@@ -1,9 +1,11 @@
 #!/bin/bash
-# The program before its window: a request to end the session (SIGTERM, SIGHUP) that comes while
-# the error box of a missing file on the command line is up, before the main window, ends it with
-# exit code 0 and no window more.
+# The program before its window: asked for its usage or its version (--help, -h, --version, -v),
+# it prints it on standard output and ends with exit code 0, mapping no window on a real X server
+# and needing no display at all; and a request to end the session (SIGTERM, SIGHUP) that comes
+# while the error box of a missing file on the command line is up, before the main window, ends it
+# with exit code 0 and no window more.
 #
-# Needs TONKARO_BIN. Exit 77 (skipped) when a tool is missing.
+# Needs TONKARO_BIN and TONKARO_VERSION. Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,6 +16,7 @@ source "$here/lib/tonkaro.sh"
 xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
 command -v xev >/dev/null && command -v stdbuf >/dev/null || skip "xev or stdbuf not found"
 [ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+[ -n "${TONKARO_VERSION:-}" ] || fail "TONKARO_VERSION is not set"
 
 W=$(mktemp -d)
 cleanup() {
@@ -29,6 +32,43 @@ TONKARO_LOG=$W/program.log
 xvfb_start || fail "Xvfb did not start"
 pulse_prepare || fail "no private folder for the sound server" # none runs: nothing is heard here
 x_maps_watch || fail "xev does not watch the screen"
+
+prints_usage() { # file
+    [ "$(head -n1 "$1")" = "Usage: tonkaro [FILE]" ] && grep -q "arrow keys" "$1" &&
+        grep -q "Enter or Space" "$1" && grep -q "Escape" "$1"
+}
+
+prints_version() { # file
+    [ "$(cat "$1")" = "tonkaro $TONKARO_VERSION" ]
+}
+
+# Runs the program with ARGS on the X server and then with no display, and checks that each time
+# it ends with exit code 0, printing WHAT (usage or version) and nothing on standard error, and
+# that no window was mapped.
+print_case() { # what args...
+    local what=$1 name="tonkaro ${*:2}" maps status
+    shift
+    echo "--- $name"
+    maps=$(x_maps_seen)
+    timeout 20 "$TONKARO_BIN" "$@" >"$W/out" 2>"$W/err"
+    status=$?
+    check "$name: exit code 0 (got $status)" [ "$status" = 0 ]
+    check "$name: prints the $what" "prints_$what" "$W/out"
+    check "$name: nothing on standard error" [ ! -s "$W/err" ]
+    check "$name: no window mapped" [ "$(x_maps_seen)" = "$maps" ]
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 20 "$TONKARO_BIN" "$@" >"$W/out" 2>"$W/err"
+    status=$?
+    check "$name, no display: exit code 0 (got $status)" [ "$status" = 0 ]
+    check "$name, no display: prints the $what" "prints_$what" "$W/out"
+}
+
+print_case usage --help
+print_case usage -h
+print_case usage "$W/missing.wav" --help
+print_case usage -style fusion --help
+print_case version --version
+print_case version -v
+print_case version --version --help
 
 # Starts the program on a missing file, sends SIGNAL while the error box is up and checks that the
 # program ends at once with exit code 0, mapping no window after the signal.
