@@ -64,8 +64,13 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize(int& argc, char** argv)
 {
+    // Caught before Qt starts, so that a signal while it connects to the display waits for the
+    // first loop, be it the main one or an error box's.
+    CatchTerminationSignals();
+    endSignalled_ = false;
     if (!QApplication::instance())
         ownQApp_ = std::make_unique<QApplication>(argc, argv);
+    ListenForTerminationSignals();
     QApplication::setQuitOnLastWindowClosed(false);
     if (QFile::exists(":/MAINICON.ico"))
         QApplication::setWindowIcon(QIcon(":/MAINICON.ico"));
@@ -80,9 +85,13 @@ void TApplication::SetTitle(const std::string& title)
 void TApplication::Run()
 {
     if (mainForm_) {
-        InstallTerminationSignals();
         terminated_ = false;
-        mainForm_->Show();
+        // Ended by a signal before it showed, the window never shows; the loop still runs, to end
+        // at once, as Qt keeps the request to leave every loop until its main loop has run.
+        if (endSignalled_)
+            Terminate();
+        else
+            mainForm_->Show();
         QApplication::exec();
     }
     terminated_ = true;
@@ -182,15 +191,23 @@ void TApplication::DestroyForms()
         delete forms_.back(); // unregisters itself
 }
 
-void TApplication::InstallTerminationSignals()
+void TApplication::CatchTerminationSignals()
 {
-    // A request to end the session (SIGTERM, SIGHUP) closes the main window like the close
-    // button does, so the program ends the ordinary way, with exit code 0.
-    if (terminationPipe[0] < 0) {
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationPipe) != 0)
-            return;
-    }
-    if (terminationNotifier_)
+    if (terminationPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, terminationPipe) != 0)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+void TApplication::ListenForTerminationSignals()
+{
+    if (terminationPipe[0] < 0 || terminationNotifier_)
         return;
     terminationNotifier_ =
         new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
@@ -199,17 +216,20 @@ void TApplication::InstallTerminationSignals()
                          char bytes[16];
                          while (::read(terminationPipe[0], bytes, sizeof bytes) > 0) {
                          }
-                         if (mainForm_)
-                             mainForm_->Close();
-                         else
-                             Terminate();
+                         EndOnSignal();
                      });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+// A request to end the session closes the main window like the close button does, so the program
+// ends the ordinary way, with exit code 0. Without a main window yet, the loops end (an error box's
+// among them) and Run shows none.
+void TApplication::EndOnSignal()
+{
+    endSignalled_ = true;
+    if (mainForm_)
+        mainForm_->Close();
+    else
+        Terminate();
 }
 
 } // namespace plat

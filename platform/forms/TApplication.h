@@ -36,7 +36,10 @@ public:
     TApplication();
     ~TApplication();
 
-    // Brings the window system up (creates the QApplication unless one exists).
+    // Brings the window system up (creates the QApplication unless one exists). From here on,
+    // SIGTERM and SIGHUP end the program with exit code 0, whenever they come: once the main
+    // window exists they close it; before that (an error box while the main window is being
+    // created, say) they end every loop and Run shows no window.
     void Initialize(int& argc, char** argv);
 
     // Caption of every error box and the name of the task-bar entry.
@@ -92,7 +95,9 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
-    void InstallTerminationSignals();
+    static void CatchTerminationSignals();
+    void ListenForTerminationSignals();
+    void EndOnSignal();
     void DestroyForms();
 
     std::string title_;
@@ -103,6 +108,7 @@ private:
     QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
     bool terminated_ = false;
+    bool endSignalled_ = false;
     int errorBoxesShown_ = 0;
 };
 

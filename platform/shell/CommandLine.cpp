@@ -2,7 +2,7 @@
 
 #include "platform/system/PathConversion.h"
 
-#include <vector>
+#include <utility>
 
 namespace plat
 {
@@ -48,9 +48,14 @@ std::size_t readItem(std::string_view line, std::size_t pos, std::string& item)
 
 } // namespace
 
+void SetProcessArguments(std::vector<std::string> arguments)
+{
+    processArguments = std::move(arguments);
+}
+
 void SetProcessArguments(int argc, char** argv)
 {
-    processArguments.assign(argv, argv + argc);
+    SetProcessArguments(std::vector<std::string>(argv, argv + argc));
 }
 
 std::string CommandLineItem(std::string_view commandLine, int index)

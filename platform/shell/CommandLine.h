@@ -2,11 +2,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat
 {
 
-// Remembers the arguments the process was started with; the program body calls this once.
+// Remembers the program's name and arguments (as left once Qt has taken its options); the program
+// body calls this once.
+void SetProcessArguments(std::vector<std::string> arguments);
 void SetProcessArguments(int argc, char** argv);
 
 // Item `index` of a whole command-line text (item 0 is the program itself), or "" when there is no

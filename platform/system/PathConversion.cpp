@@ -15,6 +15,10 @@ namespace plat
 namespace
 {
 
+// Bytes that no part of a path text can hold anywhere: a backslash would split the part, a NUL end
+// the whole text.
+constexpr std::string_view NeverInAPart("\\\0", 2);
+
 // The parts of a POSIX path, with "", "." and ".." taken out lexically.
 std::vector<std::string_view> normalisedParts(std::string_view posix)
 {
@@ -34,8 +38,7 @@ PathLocation failure(DWORD code)
 
 std::string PathTextFromPosix(std::string_view posix)
 {
-    posix = posix.substr(0, posix.find('\0'));
-    if (posix.empty() || posix.find('\\') != std::string_view::npos)
+    if (posix.empty() || posix.find_first_of(NeverInAPart) != std::string_view::npos)
         return {};
     if (posix.front() != '/') {
         if (posix.find(':') != std::string_view::npos)

@@ -17,8 +17,8 @@ struct Drive;
 // A POSIX path (from the command line or a drop) as a path text: an absolute path, with "." and
 // ".." taken out lexically, becomes a path on the drive whose root matches longest; a relative path
 // stays relative, with backslashes. Empty when no drive covers the path or a part of it holds a
-// backslash or a colon (a path text cannot carry them: it would split the part, or read it as a
-// drive, and so name another file).
+// backslash, a colon or a NUL (a path text cannot carry them: it would split the part, read it as
+// a drive, or end at the NUL, and so name another file).
 std::string PathTextFromPosix(std::string_view posix);
 
 // The absolute POSIX path of a path text. A relative text is resolved against the current

@@ -4,6 +4,8 @@
 #include "platform/forms/TApplication.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -57,5 +59,39 @@ TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
         EXPECT_EQ(seen.path, "C:\\");
         EXPECT_EQ(Application->Title(), "Tonkaro");
         EXPECT_EQ(Application->MainForm(), nullptr) << "the window is destroyed at the end";
+    }
+}
+
+// A missing file on the command line shows the error box while the main window is being created;
+// a request to end the session then ends the program at once, with no main window shown.
+TEST(Tonkaro, EndsWithExitCodeZeroOnASignalWhileTheStartUpErrorBoxIsUp)
+{
+    QTemporaryDir folder;
+    std::string missing = folder.path().toStdString() + "/missing.wav";
+    char name[] = "tonkaro";
+    char* argv[] = {name, missing.data(), nullptr};
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QString boxText;
+        QTimer whenTheBoxIsUp;
+        QObject::connect(&whenTheBoxIsUp, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !boxText.isEmpty())
+                return;
+            boxText = box->text();
+            std::raise(signal);
+        });
+        whenTheBoxIsUp.start(10);
+        bool stillRunning = false;
+        QTimer watchdog;
+        QObject::connect(&watchdog, &QTimer::timeout, [&stillRunning] {
+            stillRunning = true;
+            QCoreApplication::exit(99);
+        });
+        watchdog.start(5000);
+        EXPECT_EQ(Tonkaro(2, argv), 0);
+        EXPECT_EQ(boxText, "File not found.");
+        EXPECT_FALSE(stillRunning) << "the main window ran its loop after the signal";
+        EXPECT_EQ(Application->MainForm(), nullptr);
     }
 }

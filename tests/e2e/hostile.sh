@@ -3,7 +3,8 @@
 # a FIFO (with a writer waiting for a reader, and without), device nodes, symbolic link loops, a
 # path far beyond the length limit, a name that is not UTF-8, and names with a backslash or a
 # colon (which must not play the file the text reads as: a\b.wav is not a/b.wav), each named on
-# the command line or dropped onto the window; and a selected file that has become a FIFO when it
+# the command line or dropped onto the window; a dropped name with a NUL (which must not play the
+# file named by the bytes before it); and a selected file that has become a FIFO when it
 # is played again. For each, the script checks the error box (its text), that the window opens,
 # the tone heard (mostly silence), that a FIFO's writer is never let go, and that the program still
 # answers afterwards: a wave file dropped next is heard.
@@ -50,6 +51,7 @@ tone "$W/trap/a\\b.wav" 300
 tone "$W/trap/x\\y/z.wav" 300
 tone "$W/trap/12:30.wav" 300
 tone "$W/trap/12/30.wav" 900
+tone "$W/trap/m0000.wav" 300
 deep=$W/deep
 for letter in a b c d e f g; do
     deep=$deep/$(printf "%040d" 0 | tr 0 "$letter")
@@ -133,12 +135,13 @@ start_case() { # name box hz args...
     tonkaro_stop
 }
 
-# Drops FILE onto the file list of the running program (WID) and checks that no box shows and
-# nothing is heard; then that the program still answers.
-drop_case() { # name file
+# Drops ITEM (see drag_source_start) onto the file list of the running program (WID) and checks
+# that no box shows and nothing is heard; then that the program still answers.
+drop_case() { # name item...
     local name=$1
+    shift
     echo "--- dropped $name"
-    drag_source_start "$2" || {
+    drag_source_start "$@" || {
         check "$name: the drag source shows" false
         return
     }
@@ -199,5 +202,6 @@ drop_case "/dev/zero"                      /dev/zero
 [ -e /dev/tty ] && drop_case "/dev/tty"    /dev/tty
 drop_case "a name with a backslash"        "$W/trap/a\\b.wav"
 drop_case "a name with a colon"            "$W/trap/12:30.wav"
+drop_case "a name with a NUL"              --url "file://$W/trap/m0000.wav%00.txt"
 
 checks_done

@@ -1,9 +1,10 @@
 #!/bin/bash
 # The program started with a file named on its command line, on a real X server and a real sound
 # server: for a full path, a path with spaces (whole and split), relative paths, folders, a
-# pattern, a missing file, a missing folder and a file that holds no sound, the script checks the
-# error box (its text, and that it comes before the main window), the folder the lists show (the
-# program's current directory) and the tone that reaches the sound server's null sink.
+# pattern, a missing file, a missing folder, a file that holds no sound, Qt's own options around
+# the file and names after "--" that look like options, the script checks the error box (its
+# text, and that it comes before the main window), the folder the lists show (the program's
+# current directory) and the tone that reaches the sound server's null sink.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (ReferenceBox). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
@@ -118,5 +119,10 @@ open_case "missing file"         "$W"              "File not found."  "$W/plain"
 open_case "missing folder"       "$W"              "*"                /                silence  "$W/gone/a.wav"
 open_case "not a sound"          "$W"              -                  "$W/plain"       silence  "$W/plain/notes.txt"
 open_case "no argument"          "$W"              -                  /                silence
+open_case "Qt options first"     "$W"              -                  "$W/plain"       880      -platform xcb -style fusion "$W/plain/d.wav"
+open_case "Qt option after"      "$W"              -                  "$W/plain"       880      "$W/plain/d.wav" -style fusion
+open_case "a file after --"      "$W"              -                  "$W/plain"       880      -- "$W/plain/d.wav"
+open_case "a file named --help"  "$W"              "File not found."  /                silence  -- --help
+open_case "-style after --"      "$W"              "File not found."  /                silence  -- -style fusion
 
 checks_done

@@ -2,8 +2,10 @@
 // of the local files named on its command line when the mouse is pressed on it, the way a file
 // manager does. Each drag carries the files as URLs, in the order given. After a drag it prints
 // "dropped" (or "cancelled") on stdout, with the time the drag ended, and waits for the next.
+// "--url URL" puts URL, already percent-encoded, in the place of a file: a name no command line
+// can carry (one with a NUL, say) travels so.
 //
-// Usage: DragSource [--at X,Y] FILE...
+// Usage: DragSource [--at X,Y] (FILE | --url URL)...
 #include <QApplication>
 #include <QDateTime>
 #include <QDrag>
@@ -61,12 +63,16 @@ int main(int argc, char** argv)
         args = args.mid(2);
     }
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: DragSource [--at X,Y] FILE...\n");
+        std::fprintf(stderr, "usage: DragSource [--at X,Y] (FILE | --url URL)...\n");
         return 2;
     }
     QList<QUrl> urls;
-    for (const QString& file : args)
-        urls.append(QUrl::fromLocalFile(file));
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QStringLiteral("--url") && i + 1 < args.size())
+            urls.append(QUrl::fromEncoded(args.at(++i).toLatin1()));
+        else
+            urls.append(QUrl::fromLocalFile(args.at(i)));
+    }
     DragLabel label(urls);
     label.move(at);
     label.show();

@@ -1,7 +1,8 @@
 # Real drags between two X clients, for end-to-end scripts. Source lib/xvfb.sh first; needs
 # TONKARO_TOOLS (the folder of the DragSource tool).
-#   drag_source_start FILE...   show a DragSource window carrying these files (DRAG_SOURCE_PID);
-#                               returns when it is on screen
+#   drag_source_start ITEM...   show a DragSource window carrying these files (DRAG_SOURCE_PID);
+#                               returns when it is on screen; an item is a file, or --url and a
+#                               percent-encoded URL
 #   drag_source_stop            close it
 #   drag_to ID X Y              drag from the DragSource window to (X, Y) inside window ID and
 #                               release there; prints the time of the release (ms since the epoch)
@@ -10,7 +11,7 @@
 # The pointer moves in small steps with pauses, as a hand would: a release that follows the last
 # move at once ends the drag without a drop.
 
-drag_source_start() { # file...
+drag_source_start() { # item...
     DRAG_SOURCE_OUT=$(mktemp)
     "$TONKARO_TOOLS/DragSource" --at 700,400 "$@" >"$DRAG_SOURCE_OUT" 2>/dev/null &
     DRAG_SOURCE_PID=$!

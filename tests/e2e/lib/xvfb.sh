@@ -13,6 +13,10 @@
 #                               wait until a visible window titled NAME of another size shows
 #   x_click ID X Y              left click at (X, Y) inside window ID
 #   x_key KEY...                type keys into the window that has the focus
+#   x_maps_watch                start counting the windows mapped on the screen (needs xev and
+#                               stdbuf); returns once the count is live
+#   x_maps_seen                 how many windows have been mapped since x_maps_watch, up to now
+#   x_maps_unwatch              stop counting
 # No window manager runs: windows have no frames, and focus follows what the program asks for.
 
 xvfb_installed() {
@@ -109,4 +113,38 @@ x_click() { # id x y
 
 x_key() { # key...
     xdotool key "$@"
+}
+
+# Every window mapped on the screen shows in xev's log of the root window's children; a change of a
+# property of the root window, made by us, marks how far the log has got.
+x_maps_watch() {
+    X_MAPS_LOG=$(mktemp) || return 1
+    stdbuf -oL xev -root -event substructure -event property >"$X_MAPS_LOG" 2>/dev/null &
+    X_MAPS_PID=$!
+    _x_maps_mark 10
+}
+
+x_maps_seen() {
+    _x_maps_mark 10 && grep -c '^MapNotify' "$X_MAPS_LOG"
+}
+
+x_maps_unwatch() {
+    [ -n "${X_MAPS_PID:-}" ] && kill "$X_MAPS_PID" 2>/dev/null && wait "$X_MAPS_PID" 2>/dev/null
+    X_MAPS_PID=
+    [ -n "${X_MAPS_LOG:-}" ] && rm -f "$X_MAPS_LOG"
+    X_MAPS_LOG=
+    return 0
+}
+
+# Marks the log and waits until the mark shows: then it holds every event the server sent before.
+# The mark is made again while it does not show, as xev may not be listening yet.
+_x_maps_mark() { # seconds
+    local marks end=$(($(now_ms) + $1 * 1000))
+    marks=$(grep -c TONKARO_MAPS_MARK "$X_MAPS_LOG")
+    while [ "$(now_ms)" -lt "$end" ]; do
+        xprop -root -f TONKARO_MAPS_MARK 8s -set TONKARO_MAPS_MARK "$marks" 2>/dev/null
+        sleep 0.02
+        [ "$(grep -c TONKARO_MAPS_MARK "$X_MAPS_LOG")" -gt "$marks" ] && return 0
+    done
+    return 1
 }

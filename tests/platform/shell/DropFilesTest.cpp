@@ -106,6 +106,23 @@ TEST_F(DropTargetTest, NameBytesThatAreNotUtf8SurviveTheDrop)
     delete data;
 }
 
+// A name with a backslash or a colon would name another file as a path text, and one with a NUL
+// would end at the NUL: such a name reaches the program as no name at all.
+TEST_F(DropTargetTest, NamesNoPathTextCanHoldArriveEmpty)
+{
+    for (const char* url :
+         {"file:///tmp/a%5Cb.wav", "file:///tmp/12:30.wav", "file:///tmp/m0000.wav%00.txt"}) {
+        SCOPED_TRACE(url);
+        received.clear();
+        auto* data = new QMimeData;
+        data->setUrls({QUrl::fromEncoded(url)});
+        EXPECT_TRUE(dropOn(&window, data));
+        QTRY_COMPARE(received.size(), std::size_t(1));
+        EXPECT_EQ(received[0], "");
+        delete data;
+    }
+}
+
 TEST_F(DropTargetTest, DropsWithoutLocalFilesAreRefused)
 {
     auto* text = new QMimeData;

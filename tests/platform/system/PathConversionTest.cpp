@@ -45,6 +45,8 @@ TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot
         {base_ + "/c/a:b/ding.wav", ""},
         {"12:30.wav", ""},
         {"c:ding.wav", ""},
+        {base_ + "/c/m0000.wav" + std::string(1, '\0') + ".txt", ""},
+        {std::string("m0000.wav\0.txt", 14), ""},
         {"", ""},
     };
     for (const auto& [posix, text] : cases) {
