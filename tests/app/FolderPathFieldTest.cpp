@@ -1,15 +1,10 @@
-// The folder list and drive selector under a folder path field, wired as the main window wires
-// them: the field moves the lists when its text names an existing folder, and the lists write
-// their folder into the field whenever they move for another reason. Typed and clicked with
-// real key and mouse input.
+// The main window's folder path field over its folder list and drive selector: the field moves
+// the lists when its text names an existing folder, and the lists write their folder into the
+// field whenever they move for another reason. The real window, typed and clicked with real key
+// and mouse input.
 
-#include "browse/PathRoutines.h"
-#include "browse/TDirectoryListBox.h"
-#include "browse/TDriveComboBox.h"
-#include "browse/TFileListBox.h"
+#include "app/TonkaroMain.h"
 #include "platform/forms/TApplication.h"
-#include "platform/forms/TEdit.h"
-#include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "support/TempDrives.h"
 
@@ -17,8 +12,10 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,56 +36,44 @@ protected:
         drives.makeFolder("D:\\Music");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+        // Play requests go nowhere: no sound server answers at this address.
+        setenv("PULSE_SERVER", "unix:/nonexistent/tonkaro-test", 1);
 
-        form = new TForm(nullptr);
-        form->SetBounds(0, 0, 400, 320);
-        pathEdit = new TEdit(form);
-        dirBox = new TDirectoryListBox(form);
-        driveBox = new TDriveComboBox(form);
-        fileList = new TFileListBox(form);
-        for (TControl* control : std::initializer_list<TControl*>{pathEdit, dirBox, driveBox, fileList})
-            control->SetParent(form);
-        pathEdit->SetBounds(8, 8, 300, 21);
-        driveBox->SetBounds(8, 40, 177, 19);
-        dirBox->SetBounds(8, 64, 177, 228);
-        driveBox->SetDirList(dirBox);
-        dirBox->SetFileList(fileList);
-
-        pathEditChange = TNotifyEvent([this](TObject*) {
-            if (!FolderExists(pathEdit->Text()))
-                return;
-            dirBox->OnChange = {};
-            try {
-                dirBox->SetCurrentFolder(pathEdit->Text());
-            } catch (...) {
-                dirBox->OnChange = dirBoxChange;
-                throw;
-            }
-            dirBox->OnChange = dirBoxChange;
-        });
-        dirBoxChange = TNotifyEvent([this](TObject*) {
-            ++fieldWrites;
-            pathEdit->OnChange = {};
-            pathEdit->SetText(dirBox->CurrentFolder());
-            pathEdit->OnChange = pathEditChange;
-        });
-        pathEdit->OnChange = pathEditChange;
-        dirBox->OnChange = dirBoxChange;
-        dirBox->OnClick = TNotifyEvent(
-            [this](TObject*) { dirBox->SetCurrentFolder(dirBox->EntryPath(dirBox->ItemIndex())); });
+        Application->CreateForm(MainForm);
+        pathEdit = MainForm->PathEdit;
+        dirBox = MainForm->DirBox;
+        driveBox = MainForm->DriveBox;
+        fileList = MainForm->FileList;
         Application->SetReportHook(
             [this](const std::string&, const std::string& text) { reports.push_back(text); });
 
-        form->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form->Widget()));
+        MainForm->Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm->Widget()));
         pathEdit->SetFocus();
+        // The window opens on C:\ with that in the field; the cases start in C:\Sounds with an
+        // empty field, so the user goes there and clears the field.
+        QTest::keyClick(pathEdit->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+        Type("C:\\Sounds");
+        QTest::keyClick(pathEdit->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pathEdit->LineEdit(), Qt::Key_Backspace);
+        ASSERT_EQ(pathEdit->Text(), "");
+        ASSERT_EQ(GetCurrentDirectoryA(), "C:\\Sounds");
+        changes = std::make_unique<QSignalSpy>(pathEdit->LineEdit(), &QLineEdit::textChanged);
+        edits = std::make_unique<QSignalSpy>(pathEdit->LineEdit(), &QLineEdit::textEdited);
     }
 
     void TearDown() override
     {
         Application->SetReportHook(nullptr);
-        delete form;
+        Application->OnMessage = TMessageEvent();
+        delete MainForm;
+        MainForm = nullptr;
     }
+
+    // Writes into the field by the program, not by the user: the lists writing their folder.
+    int FieldWrites() const { return static_cast<int>(changes->count() - edits->count()); }
+
+    static TNotifyEvent DirBoxChange() { return TNotifyEvent(MainForm, &TMainForm::DirBoxChange); }
 
     void Type(const std::string& text)
     {
@@ -105,15 +90,13 @@ protected:
     }
 
     TempDrives drives;
-    TForm* form = nullptr;
     TEdit* pathEdit = nullptr;
     TDirectoryListBox* dirBox = nullptr;
     TDriveComboBox* driveBox = nullptr;
     TFileListBox* fileList = nullptr;
-    TNotifyEvent pathEditChange;
-    TNotifyEvent dirBoxChange;
+    std::unique_ptr<QSignalSpy> changes;
+    std::unique_ptr<QSignalSpy> edits;
     std::vector<std::string> reports;
-    int fieldWrites = 0;
 };
 
 } // namespace
@@ -139,8 +122,8 @@ TEST_F(FolderPathFieldTest, TypingMovesTheListsAtExistingFoldersOnlyAndTheFieldK
         EXPECT_EQ(dirBox->CurrentFolder(), step.shown);
         EXPECT_EQ(GetCurrentDirectoryA(), step.shown);
     }
-    EXPECT_EQ(fieldWrites, 0) << "a move caused by typing never rewrites the field";
-    EXPECT_TRUE(dirBox->OnChange == dirBoxChange);
+    EXPECT_EQ(FieldWrites(), 0) << "a move caused by typing never rewrites the field";
+    EXPECT_TRUE(dirBox->OnChange == DirBoxChange());
     EXPECT_TRUE(reports.empty());
 }
 
@@ -165,7 +148,7 @@ TEST_F(FolderPathFieldTest, PastingAFilePathMovesNothingWhileAFolderPathMovesInO
     QApplication::clipboard()->setText("C:\\Windows\\Media");
     QTest::keyClick(pathEdit->LineEdit(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(dirBox->CurrentFolder(), "C:\\Windows\\Media");
-    EXPECT_EQ(fieldWrites, 0);
+    EXPECT_EQ(FieldWrites(), 0);
 }
 
 TEST_F(FolderPathFieldTest, AClickInTheFolderListWritesTheFolderIntoTheField)
@@ -175,7 +158,7 @@ TEST_F(FolderPathFieldTest, AClickInTheFolderListWritesTheFolderIntoTheField)
     ClickRow("Media");
     EXPECT_EQ(pathEdit->Text(), "C:\\Windows\\Media");
     EXPECT_EQ(dirBox->CurrentFolder(), "C:\\Windows\\Media");
-    EXPECT_EQ(fieldWrites, 1) << "the write into the field does not move the lists again";
+    EXPECT_EQ(FieldWrites(), 1) << "the write into the field does not move the lists again";
 }
 
 TEST_F(FolderPathFieldTest, AfterAFailedMoveIntoAForbiddenFolderAClickStillUpdatesTheField)
@@ -189,7 +172,7 @@ TEST_F(FolderPathFieldTest, AfterAFailedMoveIntoAForbiddenFolderAClickStillUpdat
     EXPECT_EQ(pathEdit->Text(), "C:\\Sounds\\Locked");
     EXPECT_EQ(dirBox->CurrentFolder(), "C:\\Sounds");
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds");
-    EXPECT_TRUE(dirBox->OnChange == dirBoxChange) << "put back after the failure";
+    EXPECT_TRUE(dirBox->OnChange == DirBoxChange()) << "put back after the failure";
 
     ClickRow("Media");
     EXPECT_EQ(pathEdit->Text(), "C:\\Sounds\\Media");
