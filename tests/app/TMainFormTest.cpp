@@ -148,6 +148,17 @@ TEST_F(MainFormTest, TabGoesPathDriveFolderFileAndFirstActivationFocusesThePath)
     EXPECT_EQ(MainForm->PathEdit->SelStart(), 3);
 }
 
+TEST_F(MainFormTest, AMaximisedWindowIsRestoredToItsFixedSize)
+{
+    QWidget* window = MainForm->Widget();
+    MainForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setWindowState(Qt::WindowMaximized); // as a window system may do, whatever the window asks
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(window->windowState() & Qt::WindowMaximized); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(441, 300); }, 5000));
+    EXPECT_TRUE(MainForm->Showing());
+}
+
 // A screen of 120 dpi: the window's font follows the resolution, and the client area, every
 // control and the file list's own font grow by the measured text height / 13.
 TEST(MainFormScaling, GrowsWithTheMeasuredTextHeightAt120Dpi)
