@@ -4,24 +4,28 @@
 # decoration and by weston's maximise key (Super+Shift+M), may maximise the window for a moment:
 # the program keeps running and comes back to its fixed size, a client area of 441 x 300 in the
 # 447 x 333 frame of Qt's decoration. A client that keeps its size while configured maximised is
-# disconnected by weston for a protocol error, and exits with code 1.
+# disconnected by weston for a protocol error, and exits with code 1. Last, a real drop from
+# another Wayland client (the DragSource tool) shows the dropped file's folder.
 #
-# Needs TONKARO_BIN. Exit 77 (skipped) when weston, Qt's Wayland plugin, Xvfb or imagemagick is
-# missing.
+# Needs TONKARO_BIN and TONKARO_TOOLS (DragSource). Exit 77 (skipped) when weston, Qt's Wayland
+# plugin, Xvfb or imagemagick is missing.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/xvfb.sh"
 source "$here/lib/tonkaro.sh"
 source "$here/lib/weston.sh"
+source "$here/lib/drag.sh"
 
 xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
 weston_installed || skip "weston or qt6-wayland not installed"
 command -v import >/dev/null && command -v convert >/dev/null || skip "imagemagick not found"
 [ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+[ -x "${TONKARO_TOOLS:-}/DragSource" ] || fail "TONKARO_TOOLS has no DragSource"
 
 W=$(mktemp -d)
 cleanup() {
+    drag_source_stop
     tonkaro_stop
     weston_stop
     xvfb_stop
@@ -38,11 +42,11 @@ xdotool mousemove 1190 10
 sleep 1
 import -window root "$W/desktop.png"
 
-# Where the window is: the box of what differs from the empty desktop below the panel, as
-# "WIDTHxHEIGHT+X+Y" on the screen.
-window_box() {
+# Where a new window is: the box of what differs from an earlier picture of the screen (by default
+# the empty desktop) below the panel, as "WIDTHxHEIGHT+X+Y" on the screen.
+window_box() { # [earlier picture]
     import -window root "$W/now.png" || return 1
-    convert "$W/desktop.png" "$W/now.png" -compose difference -composite -crop 1200x760+0+40 +repage \
+    convert "${1:-$W/desktop.png}" "$W/now.png" -compose difference -composite -crop 1200x760+0+40 +repage \
         -threshold 0 -format %@ info: | awk -F'[x+]' '{ printf "%dx%d+%d+%d\n", $1, $2, $3, $4 + 40 }'
 }
 
@@ -100,5 +104,27 @@ xdotool key super+shift+m
 check "weston's maximise key leaves the program running at $FRAME" back_at_fixed_size "$before"
 
 check "the program is still running" program_running
+
+# A real drop between two Wayland clients: a drag from the DragSource tool carrying a wave file,
+# released over the program's window, shows the file's folder in the lists.
+tone "$W/dropped/e.wav" 660
+QT_QPA_PLATFORM=wayland drag_source_launch "$W/dropped/e.wav"
+end=$(($(now_ms) + 20000))
+until import -window root "$W/now.png" &&
+    source_box=$(convert "$W/now.png" -fill black +opaque '#ff00ff' -format %@ info: 2>/dev/null) &&
+    [ "${source_box%%+*}" = 160x80 ]; do
+    [ "$(now_ms)" -lt "$end" ] || fail "no DragSource window within 20 s (box ${source_box:-none})"
+    sleep 0.1
+done
+IFS='x+' read -r _ _ source_left source_top <<<"$source_box"
+# The middle of the file list, unless the source covers it; then the middle of the path field.
+to_x=$((left + 3 + 312)) to_y=$((top + 30 + 166))
+if ((to_x >= source_left && to_x < source_left + 160 && to_y >= source_top && to_y < source_top + 80)); then
+    to_x=$((left + 3 + 240)) to_y=$((top + 30 + 20))
+fi
+check "the drag ends" drag_along $((source_left + 80)) $((source_top + 40)) "$to_x" "$to_y" >/dev/null
+check "the program takes the drop" [ "$(drag_source_result)" = dropped ]
+check "the lists show the dropped file's folder" tonkaro_wait_folder "$W/dropped"
+drag_source_stop
 check "no protocol error" no_protocol_error
 checks_done

@@ -2,6 +2,8 @@
 // of the local files named on its command line when the mouse is pressed on it, the way a file
 // manager does. Each drag carries the files as URLs, in the order given. After a drag it prints
 // "dropped" (or "cancelled") on stdout, with the time the drag ended, and waits for the next.
+// It is magenta (#ff00ff) all over, so that a test finds it on a picture of the screen where it
+// cannot ask where the window is (Wayland).
 //
 // Usage: DragSource [--at X,Y] FILE...
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStringList>
 #include <QTextStream>
 #include <QUrl>
@@ -27,6 +30,10 @@ public:
         setAlignment(Qt::AlignCenter);
         setWindowTitle(QStringLiteral("DragSource"));
         setFixedSize(160, 80);
+        QPalette magenta = palette();
+        magenta.setColor(QPalette::Window, QColor(0xff, 0x00, 0xff));
+        setPalette(magenta);
+        setAutoFillBackground(true);
     }
 
 protected:
