@@ -86,8 +86,9 @@ until [ "$(last_geometry <"$TONKARO_LOG")" = "$FRAME" ] && box=$(window_box) && 
     sleep 0.1
 done
 echo "window at $box"
-grep -q 'xdg_toplevel@[0-9]*\.set_max_size(441, 300)' "$TONKARO_LOG" ||
-    fail "the compositor is not told that the window cannot grow"
+# Qt asks for no maximum, as it only knows the minimum; the program's own request follows.
+[ "$(grep -o 'xdg_toplevel@[0-9]*\.set_max_size([0-9]*, [0-9]*)' "$TONKARO_LOG" | tail -n 1 | cut -d. -f2)" = \
+    "set_max_size(441, 300)" ] || fail "the compositor is not told that the window cannot grow"
 
 # The maximise button of Qt's decoration: second from the right, 40 pixels left of the frame's
 # right edge, in the middle of the 30-pixel title bar.
