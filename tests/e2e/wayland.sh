@@ -39,7 +39,7 @@ xvfb_start || fail "Xvfb did not start"
 weston_start nested || fail "weston did not start: $(tail -n 5 "$WESTON_DIR/weston.log" 2>/dev/null)"
 # The pointer rests on weston's panel, which the window pictures leave out (so does its clock).
 xdotool mousemove 1190 10
-sleep 1
+sleep 0.2
 import -window root "$W/desktop.png"
 
 # Where a new window is: the box of what differs from an earlier picture of the screen (by default

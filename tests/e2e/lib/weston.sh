@@ -7,7 +7,8 @@
 #                               we may write to; its log is $WESTON_DIR/weston.log; returns 1
 #                               when it did not come up
 #   weston_stop                 stop it
-# Nested, weston's window is the only one on the X server, at its top-left corner: screen
+# Nested (needs lib/xvfb.sh and imagemagick), weston_start returns once weston has drawn its
+# desktop. Its window is the only one on the X server, at its top-left corner: screen
 # positions on the X server are positions on weston's output. Weston draws a 32-pixel panel along
 # the top and places new windows where it likes.
 
@@ -36,7 +37,24 @@ weston_start() { # [nested]
     if [ "${1:-}" = nested ]; then
         # The pointer must enter weston's window once before weston sees it.
         xdotool mousemove 1250 790 mousemove 600 400
+        _weston_wait_drawn
     fi
+}
+
+# Waits up to 20 s for weston to finish fading its desktop in: a picture that is not black and
+# the same as the one before, below the panel (whose clock may tick).
+_weston_wait_drawn() {
+    local end=$(($(now_ms) + 20000)) before=$WESTON_DIR/before.png now=$WESTON_DIR/now.png
+    import -window root "$before" || return 1
+    while [ "$(now_ms)" -lt "$end" ]; do
+        sleep 0.2
+        import -window root "$now" || return 1
+        [ "$(convert "$before" "$now" -compose difference -composite -crop 1200x760+0+40 +repage \
+            -format '%[fx:maxima]' info:)" = 0 ] &&
+            [ "$(convert "$now" -format '%[fx:mean>0.1]' info:)" = 1 ] && return 0
+        mv "$now" "$before"
+    done
+    return 1
 }
 
 weston_stop() {
