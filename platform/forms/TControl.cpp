@@ -126,8 +126,8 @@ void TControl::FontChanged()
     const QColor color = ToQColor(font_.Color());
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::Base, BackgroundColor());
     widget_->setPalette(palette);
+    ColorChanged(); // the background may depend on the text colour (BackgroundColor)
 }
 
 void TControl::ColorChanged()
