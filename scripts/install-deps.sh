@@ -7,13 +7,16 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsndfile1-dev libpulse-dev
+    # the window's size limits told to a Wayland compositor: Qt's native window handles, the
+    # client library and the window protocol
+    qt6-base-private-dev libwayland-dev wayland-protocols
     libgtest-dev libgmock-dev libbenchmark-dev
     # run: fonts, the sound server client tools
     fonts-dejavu-core pulseaudio pulseaudio-utils qt6-wayland
     # test: virtual X server and its tools, recording and measuring sound, a file system whose
-    # reads hang (FUSE), packaging checks
+    # reads hang (FUSE), packaging checks, a Wayland compositor, a dark palette (qt6ct)
     xvfb xauth xdotool x11-utils imagemagick sox python3 fuse3 python3-fusepy
-    desktop-file-utils appstream dpkg-dev file valgrind weston
+    desktop-file-utils appstream dpkg-dev file valgrind weston qt6ct
     # fuzzing the play path (scripts/fuzz.sh)
     clang libclang-rt-14-dev
 )

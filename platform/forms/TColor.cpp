@@ -11,11 +11,6 @@ namespace plat
 namespace
 {
 
-bool IsSystemColor(TColor color)
-{
-    return (std::uint32_t(color) & 0x80000000u) != 0;
-}
-
 QPalette::ColorRole RoleOf(TColor color)
 {
     switch (color) {
@@ -32,6 +27,11 @@ QPalette::ColorRole RoleOf(TColor color)
 }
 
 } // namespace
+
+bool IsSystemColor(TColor color)
+{
+    return (std::uint32_t(color) & 0x80000000u) != 0;
+}
 
 QColor ToQColor(TColor color)
 {

@@ -18,6 +18,9 @@ constexpr TColor clWindowText = TColor(0x80000008);
 constexpr TColor clBtnFace = TColor(0x8000000F);
 constexpr TColor clBtnText = TColor(0x80000012);
 
+// Whether the colour follows the desktop's palette.
+bool IsSystemColor(TColor color);
+
 // The colour to paint with now; system colours come from the application palette.
 QColor ToQColor(TColor color);
 

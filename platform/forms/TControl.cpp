@@ -1,5 +1,6 @@
 #include "platform/forms/TControl.h"
 
+#include "platform/forms/Contrast.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TForm.h"
@@ -126,6 +127,7 @@ void TControl::FontChanged()
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     widget_->setPalette(palette);
+    ColorChanged(); // the background may depend on the text colour (BackgroundColor)
 }
 
 void TControl::ColorChanged()
@@ -133,8 +135,18 @@ void TControl::ColorChanged()
     if (!widget_)
         return;
     QPalette palette = widget_->palette();
-    palette.setColor(QPalette::Base, ToQColor(color_));
+    palette.setColor(QPalette::Base, BackgroundColor());
     widget_->setPalette(palette);
+}
+
+QColor TControl::BackgroundColor() const
+{
+    // A text colour of the program's own (the file list's black) set against a background that
+    // follows the desktop's palette: a dark palette must not make the text unreadable.
+    const QColor background = ToQColor(color_);
+    if (IsSystemColor(font_.Color()))
+        return background;
+    return ReadableBackground(ToQColor(font_.Color()), background);
 }
 
 void TControl::ChangeScale(int multiplier, int divider)

@@ -74,6 +74,7 @@ protected:
 
 private:
     void ApplyBounds();
+    QColor BackgroundColor() const;
 
     QPointer<QWidget> widget_;
     TWinControl* parent_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/Exception.h"
+#include "platform/forms/FixedWindowSize.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TReader.h"
@@ -13,6 +14,7 @@
 #include <QPalette>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 namespace plat
 {
@@ -65,13 +67,17 @@ void TForm::SetBorderIcons(int icons)
     ApplyWindowFlags();
 }
 
+bool TForm::FixedSize() const
+{
+    return borderStyle_ == TBorderStyle::bsSingle || borderStyle_ == TBorderStyle::bsDialog ||
+           borderStyle_ == TBorderStyle::bsToolWindow;
+}
+
 void TForm::ApplyClientSize()
 {
     QWidget* window = Widget();
-    const bool fixed = borderStyle_ == TBorderStyle::bsSingle || borderStyle_ == TBorderStyle::bsDialog ||
-                       borderStyle_ == TBorderStyle::bsToolWindow;
-    if (fixed) {
-        window->setFixedSize(clientWidth_, clientHeight_);
+    if (FixedSize()) {
+        FixedWindowSize::Apply(*window, clientWidth_, clientHeight_);
     } else {
         window->setMinimumSize(0, 0);
         window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -103,6 +109,8 @@ HWND TForm::Handle()
 void TForm::Show()
 {
     Widget()->show();
+    if (FixedSize())
+        FixedWindowSize::Announce(*Widget());
     Widget()->raise();
     Widget()->activateWindow();
 }
@@ -215,6 +223,13 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event)
             if (Application && Application->MainForm() == this)
                 Application->MainFormClosed();
             return false;
+        case QEvent::WindowStateChange:
+            RestoreWhenDrawnIfMaximised();
+            return false;
+        case QEvent::Paint:
+            if (std::exchange(restoreWhenDrawn_, false))
+                FixedWindowSize::RestoreLater(*Widget());
+            return false;
         case QEvent::WindowActivate:
             if (!activatedOnce_) {
                 activatedOnce_ = true;
@@ -234,6 +249,15 @@ bool TForm::WidgetEvent(QObject* watched, QEvent* event)
         }
     }
     return TWinControl::WidgetEvent(watched, event);
+}
+
+// The user cannot maximise the window; the window system may do so all the same. The window is
+// restored once it has been drawn maximised (see FixedWindowSize).
+void TForm::RestoreWhenDrawnIfMaximised()
+{
+    restoreWhenDrawn_ = FixedSize() && FixedWindowSize::Maximised(*Widget());
+    if (restoreWhenDrawn_)
+        Widget()->update(); // a window system that keeps the size draws nothing of its own accord
 }
 
 void TForm::FontChanged()

@@ -91,10 +91,12 @@ protected:
     void ColorChanged() override;
 
 private:
+    bool FixedSize() const;
     void ApplyWindowFlags();
     void ApplyClientSize();
     void ApplyTabOrder();
     void FocusFirstTabStop();
+    void RestoreWhenDrawnIfMaximised();
 
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;
@@ -105,6 +107,7 @@ private:
     int pixelsPerInch_ = 96;
     int textHeight_ = 13;
     bool activatedOnce_ = false;
+    bool restoreWhenDrawn_ = false;
 };
 
 } // namespace plat

@@ -1,4 +1,5 @@
 #include "app/TonkaroMain.h"
+#include "platform/forms/Contrast.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TScreen.h"
@@ -146,6 +147,47 @@ TEST_F(MainFormTest, TabGoesPathDriveFolderFileAndFirstActivationFocusesThePath)
     }
     EXPECT_EQ(MainForm->PathEdit->SelLength(), 0) << "tabbing in does not select";
     EXPECT_EQ(MainForm->PathEdit->SelStart(), 3);
+}
+
+TEST_F(MainFormTest, AMaximisedWindowIsRestoredToItsFixedSize)
+{
+    QWidget* window = MainForm->Widget();
+    MainForm->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->setWindowState(Qt::WindowMaximized); // as a window system may do, whatever the window asks
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(window->windowState() & Qt::WindowMaximized); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == QSize(441, 300); }, 5000));
+    EXPECT_TRUE(MainForm->Showing());
+}
+
+// The file names stay black. On the default palette every list has the system's window colour as
+// background; on a dark one, black cannot be read on that, so the file list alone gets a lighter one.
+TEST(MainFormColours, FileNamesStayReadableWhateverThePalette)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Base, QColor("#3d3d3d"));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Window, QColor("#222020"));
+    const struct {
+        const char* name;
+        QPalette palette;
+        bool listKeepsTheWindowColour;
+    } cases[] = {{"light", light, true}, {"dark", dark, false}};
+    for (const auto& c : cases) {
+        QApplication::setPalette(c.palette);
+        Application->CreateForm(MainForm);
+        const QColor window = c.palette.color(QPalette::Base);
+        const QPalette files = MainForm->FileList->Widget()->palette();
+        EXPECT_EQ(files.color(QPalette::Text), QColor(Qt::black)) << c.name;
+        EXPECT_EQ(files.color(QPalette::Base) == window, c.listKeepsTheWindowColour) << c.name;
+        EXPECT_GE(ContrastRatio(Qt::black, files.color(QPalette::Base)), ReadableContrast) << c.name;
+        EXPECT_EQ(MainForm->DirBox->Widget()->palette().color(QPalette::Base), window) << c.name;
+        EXPECT_EQ(MainForm->PathEdit->Widget()->palette().color(QPalette::Base), window) << c.name;
+        delete MainForm;
+        MainForm = nullptr;
+    }
+    QApplication::setPalette(light);
 }
 
 // A screen of 120 dpi: the window's font follows the resolution, and the client area, every

@@ -33,6 +33,7 @@ fi
 build=$(cd "$build" && pwd)
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build tree (no CPackConfig.cmake)"
 
+source "$(dirname "$0")/lib/weston.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -40,6 +41,7 @@ cleanup() {
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
     done
+    weston_stop
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -239,19 +241,10 @@ echo "the installed program started with a wave file and exited 0 after a close 
 # ---- the installed program on a Wayland compositor --------------------------------------------------
 # A headless compositor has no way to ask a window to close from outside, so this part checks that the
 # program comes up as a Wayland client with its titled window, and then ends it.
-if ! command -v weston >/dev/null || [ "$(dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null)" != "install ok installed" ]; then
-    skip "X11 checks passed; the Wayland start check needs weston and qt6-wayland"
-fi
-socket=tonkaro-test-$$
-weston --backend=headless-backend.so --socket="$socket" --idle-time=0 >"$work/weston.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do
-    [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
-    sleep 0.05
-done
-[ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "weston did not start: $(tail -n 5 "$work/weston.log")"
+weston_installed || skip "X11 checks passed; the Wayland start check needs weston and qt6-wayland"
+weston_start || fail "weston did not start: $(tail -n 5 "$WESTON_DIR/weston.log")"
 
-env -u DISPLAY WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$bin" "$wave" \
+env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$bin" "$wave" \
     >"$work/wayland.log" 2>&1 &
 program=$!
 pids+=("$program")

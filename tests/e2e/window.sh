@@ -31,6 +31,12 @@ grep -q "program specified location" <<<"$HINTS" && fail "the program asks for a
 MIN=$(sed -n 's/.*program specified minimum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
 MAX=$(sed -n 's/.*program specified maximum size: \([0-9]*\) by \([0-9]*\).*/\1x\2/p' <<<"$HINTS")
 [[ $MIN == 441x300 && $MAX == 441x300 ]] || fail "size hints min $MIN max $MAX, expected both 441x300"
+# Nothing for a window manager to offer as maximising: the Motif hints hold neither the maximise
+# function (0x10) nor the maximise button (0x40).
+read -r _ FUNCTIONS DECORATIONS _ < <(xprop -id "$WID" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
+[[ -n $DECORATIONS ]] || fail "no _MOTIF_WM_HINTS"
+((FUNCTIONS & 0x10)) && fail "the window manager is allowed to maximise the window"
+((DECORATIONS & 0x40)) && fail "the window manager is asked for a maximise button"
 
 # The icon, once the resources are part of the build: 16, 32 and 48 pixel images.
 ICON=$(xprop -id "$WID" -notype 32c _NET_WM_ICON 2>/dev/null | head -c 200000)

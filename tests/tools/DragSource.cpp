@@ -3,7 +3,8 @@
 // manager does. Each drag carries the files as URLs, in the order given. After a drag it prints
 // "dropped" (or "cancelled") on stdout, with the time the drag ended, and waits for the next.
 // "--url URL" puts URL, already percent-encoded, in the place of a file: a name no command line
-// can carry (one with a NUL, say) travels so.
+// can carry (one with a NUL, say) travels so. It is magenta (#ff00ff) all over, so that a test
+// finds it on a picture of the screen where it cannot ask where the window is (Wayland).
 //
 // Usage: DragSource [--at X,Y] (FILE | --url URL)...
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QStringList>
 #include <QTextStream>
 #include <QUrl>
@@ -29,6 +31,10 @@ public:
         setAlignment(Qt::AlignCenter);
         setWindowTitle(QStringLiteral("DragSource"));
         setFixedSize(160, 80);
+        QPalette magenta = palette();
+        magenta.setColor(QPalette::Window, QColor(0xff, 0x00, 0xff));
+        setPalette(magenta);
+        setAutoFillBackground(true);
     }
 
 protected:

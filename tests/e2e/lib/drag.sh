@@ -3,18 +3,25 @@
 #   drag_source_start ITEM...   show a DragSource window carrying these files (DRAG_SOURCE_PID);
 #                               returns when it is on screen; an item is a file, or --url and a
 #                               percent-encoded URL
+#   drag_source_launch ITEM...  start it and return at once (for a window system where xdotool
+#                               cannot find its window)
 #   drag_source_stop            close it
 #   drag_to ID X Y              drag from the DragSource window to (X, Y) inside window ID and
 #                               release there; prints the time of the release (ms since the epoch)
 #                               and returns when the source has seen the drag end
+#   drag_along X1 Y1 X2 Y2      the same between two points of the screen
 #   drag_source_result          "dropped" or "cancelled": how the last drag ended
 # The pointer moves in small steps with pauses, as a hand would: a release that follows the last
 # move at once ends the drag without a drop.
 
-drag_source_start() { # item...
+drag_source_launch() { # item...
     DRAG_SOURCE_OUT=$(mktemp)
     "$TONKARO_TOOLS/DragSource" --at 700,400 "$@" >"$DRAG_SOURCE_OUT" 2>/dev/null &
     DRAG_SOURCE_PID=$!
+}
+
+drag_source_start() { # item...
+    drag_source_launch "$@"
     DRAG_SOURCE_WID=$(x_wait_window DragSource 160x80 20)
 }
 
@@ -28,12 +35,14 @@ drag_source_stop() {
 }
 
 drag_to() { # id x y
-    local sx sy tx ty ox oy i
+    local sx sy ox oy
     read -r sx sy <<<"$(x_window_origin "$DRAG_SOURCE_WID")"
-    sx=$((sx + 80)) sy=$((sy + 40))
     read -r ox oy <<<"$(x_window_origin "$1")"
-    tx=$((ox + $2)) ty=$((oy + $3))
-    local lines
+    drag_along $((sx + 80)) $((sy + 40)) $((ox + $2)) $((oy + $3))
+}
+
+drag_along() { # from-x from-y to-x to-y
+    local sx=$1 sy=$2 tx=$3 ty=$4 lines i
     lines=$(wc -l <"$DRAG_SOURCE_OUT")
     xdotool mousemove "$sx" "$sy" mousedown 1
     sleep 0.1
