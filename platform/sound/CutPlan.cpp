@@ -11,14 +11,17 @@ namespace plat
 CutPlan CutPlan::For(const Position& now, const Sent& sent, std::size_t fadeFrames, std::int64_t margin)
 {
     std::int64_t at = now.read;
-    if (now.playing) {
-        at += now.sinceReport;
-        at += now.sinkRewinds ? margin - now.sinkLatency : std::max(margin, now.sinkLatency);
-    }
+    const std::int64_t heard = now.read - now.sinkLatency + now.sinceReport;
+    if (now.playing)
+        at =
+            now.sinkRewinds ? heard + margin : now.read + now.sinceReport + std::max(margin, now.sinkLatency);
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)
         plan.fadeFrames = static_cast<std::size_t>(std::min<std::int64_t>(sent.end - plan.from, fadeFrames));
+    if (now.playing)
+        plan.untilFadeHeard =
+            std::max<std::int64_t>(plan.from + static_cast<std::int64_t>(plan.fadeFrames) - heard, 0);
     return plan;
 }
 

@@ -33,6 +33,8 @@ struct CutPlan {
 
     std::int64_t from = 0;      // the first frame overwritten
     std::size_t fadeFrames = 0; // frames of the old sound faded out from there; 0 when it has ended
+    // Frames until the listener has heard the fade to its end; none for a stream that does not play.
+    std::int64_t untilFadeHeard = 0;
 
     static CutPlan For(const Position& now, const Sent& sent, std::size_t fadeFrames, std::int64_t margin);
 };

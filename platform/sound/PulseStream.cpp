@@ -181,22 +181,10 @@ PulseStream::Cut PulseStream::FadeAfterTheEnd(std::size_t fadeFrames)
     return cut;
 }
 
-// How long until `frame` has been heard; none for a stream that does not play.
-pa_usec_t PulseStream::UntilHeard(const pa_timing_info& timing, std::int64_t frame) const
-{
-    const std::int64_t heard = timing.read_index / static_cast<std::int64_t>(frameBytes_) -
-                               FramesIn(rate_, timing.sink_usec) + FramesIn(rate_, Since(timing.timestamp));
-    if (!timing.playing || frame <= heard)
-        return 0;
-    return std::min(static_cast<pa_usec_t>(frame - heard) * PA_USEC_PER_SEC / static_cast<pa_usec_t>(rate_),
-                    LongestWait);
-}
-
 void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing)
 {
     StopWaiting();
-    const std::size_t fadeFrames =
-        std::max<std::size_t>(1, FramesIn(rate_, SoundDecoder::FadeOutMilliseconds));
+    const std::size_t fadeFrames = SoundDecoder::FadeOutFrames(rate_);
     Cut cut = timing ? FadeWhereHeard(*timing, fadeFrames) : FadeAfterTheEnd(fadeFrames);
     const auto channels = static_cast<std::size_t>(channels_);
 
@@ -222,8 +210,9 @@ void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info*
         Drain();
         return;
     }
-    const std::int64_t fadeEnd = cut.plan.from + static_cast<std::int64_t>(cut.plan.fadeFrames);
-    DoneAfter(UntilHeard(*timing, fadeEnd) + 2 * PA_USEC_PER_MSEC);
+    const auto untilHeard =
+        static_cast<pa_usec_t>(cut.plan.untilFadeHeard) * PA_USEC_PER_SEC / static_cast<pa_usec_t>(rate_);
+    DoneAfter(std::min(untilHeard, LongestWait) + 2 * PA_USEC_PER_MSEC);
 }
 
 void PulseStream::Refill()

@@ -78,7 +78,6 @@ private:
     };
     Cut FadeWhereHeard(const pa_timing_info& timing, std::size_t fadeFrames);
     Cut FadeAfterTheEnd(std::size_t fadeFrames);
-    pa_usec_t UntilHeard(const pa_timing_info& timing, std::int64_t frame) const;
 
     PulseStream(PulseConnection& connection, pa_mainloop_api* api, pa_stream* stream,
                 std::unique_ptr<SoundReader> sound, Listener& listener);

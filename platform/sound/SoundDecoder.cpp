@@ -211,9 +211,9 @@ SoundDecoder::~SoundDecoder()
     sf_close(sndfile_);
 }
 
-std::size_t SoundDecoder::FadeOutFrames() const
+std::size_t SoundDecoder::FadeOutFrames(int sampleRate)
 {
-    return std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate_) * FadeOutMilliseconds / 1000);
+    return std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate) * FadeOutMilliseconds / 1000);
 }
 
 // libsndfile trusts the data length a header declares, and some of its decoders go on making

@@ -39,7 +39,8 @@ public:
 
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
-    std::size_t FadeOutFrames() const;
+    std::size_t FadeOutFrames() const { return FadeOutFrames(sampleRate_); }
+    static std::size_t FadeOutFrames(int sampleRate);
 
     // Reads up to `frames` frames into `out` (frames * Channels() floats); 0 at the end of the sound.
     std::size_t Read(float* out, std::size_t frames);
