@@ -63,7 +63,6 @@ AUDIBLE=0.001
 
 W=$(mktemp -d)
 cleanup() {
-    [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null
     [ -n "${player:-}" ] && kill "$player" 2>/dev/null
     [ -n "${INPUT_PID:-}" ] && kill "$INPUT_PID" 2>/dev/null
     tonkaro_stop
@@ -142,13 +141,7 @@ setup() { # msec rewinds
 # Records the monitor, read in MSEC fragments, into FILE (raw mono float), and writes the time of
 # the first frame above NEW_LEVEL to $W/first.
 watch_start() { # msec file
-    local attached
-    attached=$(_pulse_source_outputs)
-    rm -f "$W/first"
-    (parec --latency-msec="$1" -d null.monitor --raw --format=float32le --rate=44100 --channels=1 2>/dev/null |
-        tee -p "$2" | "$TONKARO_TOOLS/FirstSound" 44100 "$NEW_LEVEL" >"$W/first") 2>/dev/null &
-    watch=$!
-    _pulse_wait_source_outputs $((attached + 1)) || fail "the monitor watch did not attach"
+    pulse_watch_first "$W/first" "$1" "$NEW_LEVEL" "$2" || fail "the monitor watch did not attach"
 }
 
 # Waits up to SECONDS for the new sound's first frame, ends the watch, and prints the ms from START
@@ -158,9 +151,7 @@ watch_end() { # start-us seconds
     while [ ! -s "$W/first" ] && [ "$(now_ms)" -lt "$end" ]; do
         sleep 0.02
     done
-    pkill -P "$watch" 2>/dev/null
-    wait "$watch" 2>/dev/null
-    watch=
+    pulse_watch_stop
     [ -s "$W/first" ] && awk -v start="$1" '{ printf "%.2f\n", $1 - start / 1000 }' "$W/first"
 }
 

@@ -28,7 +28,6 @@ done
 
 W=$(mktemp -d)
 cleanup() {
-    [ -n "${watch:-}" ] && kill "$watch" 2>/dev/null
     drag_source_stop
     tonkaro_stop
     pulse_stop
@@ -47,11 +46,7 @@ drag_source_start "$W/tone.wav" || fail "the drag source did not show"
 
 # Starts watching the monitor for the first audible frame; its time goes to $W/first.
 watch_monitor() {
-    rm -f "$W/first"
-    (parec --latency-msec=5 -d null.monitor --raw --format=float32le --rate=44100 --channels=1 2>/dev/null |
-        "$TONKARO_TOOLS/FirstSound" >"$W/first") &
-    watch=$!
-    _pulse_wait_source_outputs 2 || fail "the monitor watch did not attach"
+    pulse_watch_first "$W/first" || fail "the monitor watch did not attach"
 }
 
 # Waits for the first frame, ends the watch, and prints the delay in ms after START.
@@ -62,10 +57,7 @@ delay_after() { # start-ms
         sleep 0.02
     done
     [ -s "$W/first" ] || return 1
-    pkill -P "$watch" 2>/dev/null
-    kill "$watch" 2>/dev/null
-    wait "$watch" 2>/dev/null
-    watch=
+    pulse_watch_stop
     sleep 0.4 # let the tone end, so that the next watch starts in silence
     awk -v start="$1" '{ printf "%.1f\n", $1 - start }' "$W/first"
 }

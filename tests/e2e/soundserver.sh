@@ -27,7 +27,6 @@ done
 
 W=$(mktemp -d)
 cleanup() {
-    [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null
     tonkaro_stop
     pulse_thaw 2>/dev/null
     pulse_stop
@@ -104,34 +103,6 @@ nothing_reported() { # when
     check "$1: nothing on the program's output" [ ! -s "$TONKARO_LOG" ]
 }
 
-# Records while ACTION runs and the sound that it starts plays out; checks the tone heard. The time
-# from the action to the first audible frame on the monitor goes to $HEARD_AFTER (ms).
-heard_case() { # name hz action...
-    local name=$1 hz=$2
-    shift 2
-    rm -f "$W/first"
-    (parec --latency-msec=5 -d null.monitor --raw --format=float32le --rate=44100 --channels=1 2>/dev/null |
-        "$TONKARO_TOOLS/FirstSound" >"$W/first") &
-    watch=$!
-    # The watch ends at the first audible frame: one that does not attach heard something already.
-    _pulse_wait_source_outputs 2 || fail "$name: the monitor watch did not attach, or heard a sound before the key"
-    pulse_record_start "$W/rec.wav"
-    _pulse_wait_source_outputs 3 || fail "$name: the recorder did not attach"
-    local start
-    start=$(date +%s%3N)
-    "$@"
-    sleep 0.8
-    pulse_record_stop
-    pkill -P "$watch" 2>/dev/null
-    wait "$watch" 2>/dev/null
-    watch=
-    local heard
-    heard=$(tone_of "$W/rec.wav")
-    HEARD_AFTER=$([ -s "$W/first" ] && awk -v start="$start" '{ printf "%.0f\n", $1 - start }' "$W/first")
-    echo "--- $name: $heard Hz, first frame ${HEARD_AFTER:-never} ms after the key"
-    check "$name: $hz Hz heard (heard $heard)" near "$heard" "$hz"
-}
-
 # Records for a while with no key pressed: what is heard then came late. Checks silence.
 silence_case() { # name seconds
     pulse_record_start "$W/rec.wav"
@@ -188,7 +159,7 @@ nothing_reported "no server"
 
 # The server comes up; the program finds it on the next selection.
 pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
-heard_case "server started, down arrow" "${HZ[b]}" xdotool key Down
+heard_case "server started, down arrow" "${HZ[b]}" 0.8 xdotool key Down
 PHASE=server
 moves_selection "server up, down arrow" Down
 moves_selection "server up, up arrow" Up
@@ -196,7 +167,7 @@ sleep 0.6
 no_stream_left "server started"
 
 # --- The server killed while a long sound plays -------------------------------------------------
-heard_case "the long sound plays" "${HZ[e]}" xdotool key End
+heard_case "the long sound plays" "${HZ[e]}" 0.8 xdotool key End
 pulse_kill
 PING=$("$TONKARO_TOOLS/PingWindow" "$WID" "" 10000)
 check "server killed: the window answers at once" [ -n "$PING" ]
@@ -208,16 +179,16 @@ nothing_reported "server killed"
 
 # --- The server restarted: the next selection is heard, the right tone ---------------------------
 pulse_start || fail "PulseAudio did not start again: $(cat "$PULSE_DIR/server.log")"
-heard_case "server restarted, down arrow" "${HZ[b]}" xdotool key Down
+heard_case "server restarted, down arrow" "${HZ[b]}" 0.8 xdotool key Down
 RESTART_HEARD=$HEARD_AFTER
-heard_case "server restarted, down arrow again" "${HZ[c]}" xdotool key Down
+heard_case "server restarted, down arrow again" "${HZ[c]}" 0.8 xdotool key Down
 nothing_reported "server restarted"
 no_stream_left "server restarted"
 
 # --- A hung server: it takes the connection and never answers -----------------------------------
 # Waiting for it would hold the window for the whole connection deadline; the window answers long
 # before that.
-heard_case "before the hang" "${HZ[d]}" xdotool key Down
+heard_case "before the hang" "${HZ[d]}" 0.8 xdotool key Down
 pulse_freeze
 PHASE=hung
 moves_selection "hung server, up arrow" Up
@@ -230,13 +201,13 @@ sleep $((CONNECT_DEADLINE_MS / 1000 + 1))
 pulse_thaw
 silence_case "hung server back: nothing comes late" 1
 no_stream_left "hung server back"
-heard_case "hung server back, up arrow" "${HZ[c]}" xdotool key Up
+heard_case "hung server back, up arrow" "${HZ[c]}" 0.8 xdotool key Up
 nothing_reported "hung server"
 
 # A server that hangs while a long sound plays: the sound asked for meanwhile waits for the old
 # one to fade out, which the hung server never lets happen; it is given up too. When the server
 # wakes up, at most the end of the old sound is heard.
-heard_case "the long sound again" "${HZ[e]}" xdotool key End
+heard_case "the long sound again" "${HZ[e]}" 0.8 xdotool key End
 pulse_freeze
 moves_selection "hung mid-sound, up arrow" Up
 sleep $((CONNECT_DEADLINE_MS / 1000 + 1))
@@ -252,7 +223,7 @@ check "hung mid-sound: the sound asked for is not heard late (heard $heard)" not
 check "hung mid-sound: at most the end of the old sound ($seconds s)" \
     awk -v s="$seconds" 'BEGIN { exit !(s < 0.25) }'
 no_stream_left "hung mid-sound, server back"
-heard_case "hung mid-sound, server back, up arrow" "${HZ[c]}" xdotool key Up
+heard_case "hung mid-sound, server back, up arrow" "${HZ[c]}" 0.8 xdotool key Up
 nothing_reported "hung mid-sound"
 
 summary "no server: ping after a key" none

@@ -49,7 +49,6 @@ MNT=$W/share
 HOLD=$W/hold
 STALLFS_PID=
 cleanup() {
-    [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null
     # Every held read goes on, so that nothing is left waiting on the mirror.
     rm -f "$HOLD"
     tonkaro_stop
@@ -132,35 +131,6 @@ pings_answered() { # seconds
     ! grep -qx none "$W/pings"
 }
 
-# Records while ACTION runs and the sound that it starts plays out; checks the tone heard and that
-# its first frame reached the monitor within HEARD_LIMIT_MS of the action.
-heard_case() { # name hz action...
-    local name=$1 hz=$2
-    shift 2
-    rm -f "$W/first"
-    (parec --latency-msec=5 -d null.monitor --raw --format=float32le --rate=44100 --channels=1 |
-        "$TONKARO_TOOLS/FirstSound" >"$W/first") 2>/dev/null &
-    watch=$!
-    # The watch ends at the first audible frame: one that does not attach heard something already.
-    _pulse_wait_source_outputs 2 || fail "$name: the monitor watch did not attach, or heard a sound before the key"
-    pulse_record_start "$W/rec.wav"
-    _pulse_wait_source_outputs 3 || fail "$name: the recorder did not attach"
-    local start heard after
-    start=$(now_ms)
-    "$@"
-    sleep 1.4
-    pulse_record_stop
-    pkill -P "$watch" 2>/dev/null
-    wait "$watch" 2>/dev/null
-    watch=
-    heard=$(tone_of "$W/rec.wav")
-    after=$([ -s "$W/first" ] && awk -v start="$start" '{ printf "%.0f\n", $1 - start }' "$W/first")
-    echo "--- $name: $heard, first frame ${after:-never} ms after the key"
-    check "$name: $hz Hz heard (heard $heard)" near "$heard" "$hz"
-    check "$name: heard within $HEARD_LIMIT_MS ms (first frame ${after:-never} ms after the key)" \
-        [ "${after:-999999}" -le "$HEARD_LIMIT_MS" ]
-}
-
 # Presses KEY and pings the window right after it (see PingWindow): the window handles the key
 # and answers within PING_LIMIT_MS.
 key_answered() { # key
@@ -187,7 +157,9 @@ read_held "$held" || fail "clicking a-stall.wav started no read of it: nothing h
 check "while a-stall.wav's read hangs, the window answers every ping within $PING_LIMIT_MS ms" pings_answered 3
 
 # Down to b.wav, a-stall.wav's read still hanging: b.wav is heard at once.
-heard_case "Down to b.wav" 660 key_answered Down
+heard_case "Down to b.wav" 660 1.4 key_answered Down
+check "Down to b.wav: heard within $HEARD_LIMIT_MS ms (first frame ${HEARD_AFTER:-never} ms after the key)" \
+    [ "${HEARD_AFTER:-999999}" -le "$HEARD_LIMIT_MS" ]
 
 # The read is let go: a-stall.wav, given up for b.wav, is not heard now, nor anything else.
 pulse_record_start "$W/rec.wav"

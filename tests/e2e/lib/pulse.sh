@@ -7,6 +7,14 @@
 #                                still run in 2-second blocks for a while)
 #   pulse_record_start FILE      record the null sink's monitor into FILE (wave, float, 44100 Hz, stereo)
 #   pulse_record_stop            stop that recording (the file is complete when this returns)
+#   pulse_watch_first FILE [MSEC [LEVEL [COPY]]]
+#                                watch the monitor, read in MSEC-ms fragments (5), for its first frame
+#                                above LEVEL (0.001, -60 dBFS): that frame's time (ms since the epoch,
+#                                see the FirstSound tool in TONKARO_TOOLS) goes to FILE; with COPY, all
+#                                the monitor carries goes there too (raw mono float, 44100 Hz), until
+#                                pulse_watch_stop. Returns once the watch is attached; fails when it
+#                                ended at once (a sound was playing already)
+#   pulse_watch_stop             end that watch
 #   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
 #   pulse_audible_seconds F      how long F is louder than -60 dBFS on some channel
 #   pulse_kill                   end the server at once, as a crash would (pulse_start starts it again)
@@ -97,6 +105,24 @@ pulse_record_start() { # file
     _pulse_wait_source_outputs $((attached + 1))
 }
 
+pulse_watch_first() { # file [msec [level [copy]]]
+    local attached
+    attached=$(_pulse_source_outputs)
+    rm -f "$1"
+    (parec --latency-msec="${2:-5}" -d null.monitor --raw --format=float32le --rate=44100 --channels=1 |
+        tee -p "${4:-/dev/null}" | "$TONKARO_TOOLS/FirstSound" 44100 "${3:-0.001}" >"$1") 2>/dev/null &
+    PULSE_WATCH_PID=$!
+    _pulse_wait_source_outputs $((attached + 1))
+}
+
+pulse_watch_stop() {
+    [ -n "${PULSE_WATCH_PID:-}" ] || return 0
+    pkill -P "$PULSE_WATCH_PID" 2>/dev/null
+    wait "$PULSE_WATCH_PID" 2>/dev/null
+    PULSE_WATCH_PID=
+    return 0
+}
+
 pulse_record_stop() {
     [ -n "${PULSE_RECORDER_PID:-}" ] || return 0
     kill -INT "$PULSE_RECORDER_PID" 2>/dev/null
@@ -133,6 +159,7 @@ pulse_thaw() {
 }
 
 pulse_stop() {
+    pulse_watch_stop
     pulse_record_stop
     [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill "$PULSE_KEEPALIVE_PID" 2>/dev/null && wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
     [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null

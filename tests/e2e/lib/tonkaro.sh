@@ -14,6 +14,10 @@
 #   tonkaro_folder              the folder the lists show: the program's current directory
 #   tonkaro_wait_folder DIR     wait until that is DIR
 #   tone_of FILE                the dominant frequency of a recording, or "silence"
+#   heard_case NAME HZ SECONDS ACTION...
+#                               record while ACTION runs and for SECONDS after; check that HZ was
+#                               heard; the time from the action to the first audible frame on the
+#                               monitor goes to HEARD_AFTER (ms; empty when there was none)
 #   near HZ EXPECTED            HZ lies within 3 % of EXPECTED
 #   fail MESSAGE / skip MESSAGE report and exit 1 / 77
 # The main window is the one of the designed size; every other window titled "Tonkaro" is an
@@ -119,6 +123,23 @@ tone_of() { # recording
     else
         pulse_dominant_frequency "$1"
     fi
+}
+
+heard_case() { # name hz seconds action...
+    local name=$1 hz=$2 seconds=$3 start heard
+    shift 3
+    pulse_watch_first "$PULSE_DIR/first" ||
+        fail "$name: the monitor watch did not attach, or heard a sound before the key"
+    pulse_record_start "$PULSE_DIR/heard.wav" || fail "$name: the recorder did not attach"
+    start=$(now_ms)
+    "$@"
+    sleep "$seconds"
+    pulse_record_stop
+    pulse_watch_stop
+    heard=$(tone_of "$PULSE_DIR/heard.wav")
+    HEARD_AFTER=$([ -s "$PULSE_DIR/first" ] && awk -v start="$start" '{ printf "%.0f\n", $1 - start }' "$PULSE_DIR/first")
+    echo "--- $name: $heard, first frame ${HEARD_AFTER:-never} ms after the key"
+    check "$name: $hz Hz heard (heard $heard)" near "$heard" "$hz"
 }
 
 near() { # hz expected
