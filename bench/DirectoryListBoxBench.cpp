@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A move of the folder list into a folder with 10,000 subfolders, with the rebuilt list painted,
 // against the plain directory search of the same folder (FindFirstFileA/FindNextFileA), in the
 // same run. The move searches, sorts by the locale ignoring case and refills the list; the target

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Refill of the file list over a large folder, with the list on screen, against the raw directory
 // search of the same folder in the same run. The folder holds 100,000 files, 10,000 of them matching
 // "*.wav", under names in no particular order and of mixed case, so the sort has real work.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Directory search over a large folder: the file services' FindFirstFileA/FindNextFileA against the
 // plain POSIX loop they are built on (readdir + fnmatch + fstatat), on the same folder in the same
 // run. The folder holds 100,000 entries, 10,000 of them matching "*.wav".

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a play request costs and how soon it is heard, for a tiny and a 1 GB wave file:
 //   PlayRequest   time PlaySoundA takes on the calling thread, over 40 presses at key-repeat pace,
 //                 each cutting off the sound before (target: p95 under 0.5 ms, whatever the file)

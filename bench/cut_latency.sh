@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cut-off figures on the real program under Xvfb and a private PulseAudio server: the time from a
 # Down key press in the file list (played through XTest by InputPlayer) to the first frame of the
 # newly selected file on the null sink's monitor, all on the wall clock:

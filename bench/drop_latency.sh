@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Drop-to-sound figure: the time from the release of a real drag (DragSource, driven with xdotool,
 # onto the program under Xvfb) to the first frame of the dropped file that reaches a private
 # PulseAudio server's null sink, as seen on its monitor. For comparison, the same figure for

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the sound benchmarks against a private PulseAudio server with a null sink.
 # Usage: bench/sound_bench.sh BUILD_DIR [benchmark options...]
 set -u

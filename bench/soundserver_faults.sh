@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound-server fault figures on the real program under Xvfb and a private PulseAudio server:
 #   - how long a key press that selects (and so plays) a file keeps the window from its events,
 #     with the server up, with none, and with one that hung: PingWindow presses the key and times

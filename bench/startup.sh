@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: time from launch until the window is mapped (visible), and peak resident
 # memory once it is up, for the program and for a minimal Qt Widgets window built in the same
 # tree. Both are measured in the same run, alternately, on a private Xvfb; medians and ratios are

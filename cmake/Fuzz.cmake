@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The play-path fuzz target. With -DTONKARO_FUZZ=ON and clang (CC=clang CXX=clang++) it is built
 # for libFuzzer; scripts/fuzz.sh builds and runs it. In every test build it is also built with a
 # plain main that plays the generated seed corpus once, as the test PlayPathSeeds.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Install rules: the program, its desktop entry, AppStream metainfo and the themed icons, under the
 # standard prefixes so that menus, "Open with" and software centres find them.
 include(GNUInstallDirs)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian package through CPack: `cpack -G DEB` in the build tree. The runtime dependencies are derived
 # from the libraries the binary links (dpkg-shlibdeps, from dpkg-dev); the platform plugin for Wayland
 # is loaded at run time, so no linked library names it and it is listed by hand.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the seed corpus of the play-path fuzz target into a folder: a short tone in every wave
 // encoding libsndfile can write, then copies with damaged headers (absurd rates and channel counts,
 // impossible block sizes, huge declared sizes) and truncations. All written here, nothing fetched.

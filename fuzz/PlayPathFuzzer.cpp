@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target for the play path: the input is taken as the bytes of a file named to the play
 // request. It is opened by path, decoded and streamed the way the sound output does it (reads in
 // the chunk sizes a sound server asks for, each chunk kept in the history that a cut-off fades from,

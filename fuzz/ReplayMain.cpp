@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the play-path fuzz target once over every file named, or every file in a folder named,
 // without libFuzzer: so the seed corpus, with all its damaged headers, is played in every ordinary
 // test build (and under the sanitizers there), not only when fuzzing.

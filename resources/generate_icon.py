@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the program icon (a loudspeaker sounding from a folder) and writes it out.
 
 Usage: generate_icon.py [--ico-only] [folder]. Writes into the folder (default: this script's folder):

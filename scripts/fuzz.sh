@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the play path for a number of seconds (default 60): builds the fuzz target with clang in
 # build-fuzz/, writes the seed corpus, and runs libFuzzer over it. Exits non-zero on a crash, a leak,
 # an input that takes over 10 s (a hang) or over 512 MB (unbounded memory); the input that did it is

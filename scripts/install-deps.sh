@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package Tonkaro needs to build, run and test. Safe to run again: it only
 # calls apt-get when something is missing.
 set -euo pipefail

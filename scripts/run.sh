@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds Tonkaro and runs it: scripts/run.sh [FILE]
 # With no display it starts a virtual X server, lets the window come up, saves a screenshot and
 # says where.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak run: CHANGES selection changes (default 10000) in the file list at key-repeat speed, about 30
 # a second (Down, Up, PageDown, PageUp, Home, End held as a user holds a key, and clicks), across a
 # folder of 40 short and long tones in five formats, on the real program under a private Xvfb and a

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds Tonkaro and runs every test, in three configurations:
 #   plain   the release build (build/), every CTest test;
 #   asan    the same tests on a build with AddressSanitizer, LeakSanitizer and

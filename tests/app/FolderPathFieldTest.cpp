@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's folder path field over its folder list and drive selector: the field moves
 // the lists when its text names an existing folder, and the lists write their folder into the
 // field whenever they move for another reason. The real window, typed and clicked with real key

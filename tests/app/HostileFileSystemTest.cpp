@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window on file systems that fight back: folders that may not be read or entered, paths
 // beyond the length limit, names that are not UTF-8 or hold a backslash, symbolic link loops,
 // FIFOs and device nodes, files and volumes that go away between listing and playing, and a folder

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main window's drop hook and key handler, driven through a real TMainForm on temp drives.
 #include "app/TonkaroMain.h"
 #include "platform/forms/Exception.h"

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Files dropped on the real program by a real drag from another X client (the DragSource tool,
 # driven with xdotool), under a real X server and a real sound server: one file, the same file
 # again, several files (the first only), a folder, a file that is gone by the time it is dropped

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program, on a real X server and a real sound server, given hostile names from outside:
 # a FIFO (with a writer waiting for a reader, and without), device nodes, symbolic link loops, a
 # path far beyond the length limit, a name that is not UTF-8, and names with a backslash or a

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program started with a file named on its command line, on a real X server and a real sound
 # server: for a full path, a path with spaces (whole and split), relative paths, folders, a
 # pattern, a missing file, a missing folder, a file that holds no sound, Qt's own options around

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build tree, unpacks it into a scratch root and checks what a
 # desktop gets from it: the runtime dependencies cover every library the binary links, the desktop
 # entry and the AppStream metainfo validate, the icons sit in the hicolor theme at the sizes their

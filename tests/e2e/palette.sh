@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The file list of the real program under a real X server, on Qt's default light palette and on a
 # dark one (qt6ct's "darker" colour scheme with the Fusion style). The file names are black on
 # both. On the light palette the list's background is the system's window colour, the same as the

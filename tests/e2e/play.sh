@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Playing and stopping on the real program, under a real X server and a real sound server: a
 # folder of four distinct tones is opened, and clicks, arrow and Home keys, Enter and Space (in the
 # file list and in the path field) and Escape are checked by recording the null sink's monitor and

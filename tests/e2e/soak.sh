@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A short soak of the real program under a real X server and a real sound server: a few hundred
 # selection changes at key-repeat speed (Down, Up, PageDown, PageUp, Home, End and clicks) across a
 # folder of short and long tones in several formats. Never more than one stream of the program on

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sound-server faults on the real program, under a real X server and a real sound server: none at
 # start, one killed while a long sound plays, one restarted, one hung (between sounds and in the
 # middle of one). Through all of them the window keeps answering (an X ping sent right after each

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A folder on a file system whose reads hang, as a network share's do when its server stops
 # answering, on the real program under a real X server and a real sound server. The folder is a
 # FUSE mirror (lib/stallfs.py) in which reads of a-stall.wav (440 Hz) wait until the script lets

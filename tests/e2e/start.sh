@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program before its window: asked for its usage or its version (--help, -h, --version, -v),
 # it prints it on standard output and ends with exit code 0, mapping no window on a real X server
 # and needing no display at all; and a request to end the session (SIGTERM, SIGHUP) that comes

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program as a Wayland client of weston, nested in a virtual X server so that xdotool
 # drives weston's pointer and keyboard. A maximise attempt, by the maximise button of Qt's own
 # decoration and by weston's maximise key (Super+Shift+M), may maximise the window for a moment:

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program under a real X server: one top-level window titled "Tonkaro" with a client
 # area of 441 x 300 that cannot be resized, the program's icon, and exit code 0 after a close
 # request.

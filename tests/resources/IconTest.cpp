@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program icon as the window and the task bar get it: the icon file embedded in the resources,
 // its six BMP images, and the generator that made it.
 #include <QByteArray>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One main() for every test executable: a QApplication for widget tests, with the locale and
 // time zone pinned so that orderings and DOS times do not depend on the machine.
 #include <QApplication>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A drag source for the end-to-end tests: a small window titled "DragSource" that starts a drag
 // of the local files named on its command line when the mouse is pressed on it, the way a file
 // manager does. Each drag carries the files as URLs, in the order given. After a drag it prints

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads raw mono float samples (as `parec --raw --format=float32le --channels=1` writes them) from
 // standard input and prints, in milliseconds since the epoch, when the first audible sample
 // arrived; then exits. The arrival time of a chunk is taken when it is read, and the sample's own

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plays keys and clicks on the X server at a steady pace, as a user holding a key down would, for
 // long end-to-end runs. Usage: InputPlayer <actions per second>
 // Reads one action a line from standard input and answers each, once it has reached the server,

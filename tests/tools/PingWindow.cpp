@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Measures how soon a program's GUI thread answers: sends a top-level X window the _NET_WM_PING
 // client message a window manager sends, and waits for the program to send it back to the root
 // window. Prints the time in milliseconds (with a fraction). Usage:

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shows the stock message box with the stop icon, one OK button and the text given on the command
 // line, in a window titled "ReferenceBox". The end-to-end tests compare a screenshot of the
 // program's error box with one of this box: with the same toolkit, style and fonts, equal pictures

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Asks a top-level X window to close the way a window manager's close button does: a
 // WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. Usage: SendDeleteWindow <window id>.
 // Xlib is loaded at run time, so the tool needs no link-time dependency beyond the C library.

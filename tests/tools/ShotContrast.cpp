@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reads text and background off a screenshot: in a rectangle of a PNG, the background is the
 // colour most pixels have, the text colour the one that stands out most from it (the cores of the
 // glyphs; their edges are blends). Prints both and their contrast ratio. Usage:

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real drags between two X clients, for end-to-end scripts. Source lib/xvfb.sh first; needs
 # TONKARO_TOOLS (the folder of the DragSource tool).
 #   drag_source_start ITEM...   show a DragSource window carrying these files (DRAG_SOURCE_PID);

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private PulseAudio server with a null sink for end-to-end scripts; source it, then:
 #   pulse_start                  start the server (and a keep-alive recorder); exports XDG_RUNTIME_DIR,
 #                                PULSE_RUNTIME_PATH and PULSE_SERVER so that programs started from

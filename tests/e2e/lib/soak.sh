@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak runs: many selection changes in the file list at key-repeat speed, as a user holding a key,
 # while the program's memory, descriptors, threads and sound streams are watched. Source
 # lib/xvfb.sh, lib/pulse.sh and lib/tonkaro.sh first and start both servers; needs TONKARO_BIN and

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A read-only FUSE mirror of a folder whose reads of chosen files stall, as on a hung network share.
 
     stallfs.py SOURCE MOUNTPOINT --hold FILE [--match TEXT] [--seconds N] [--log FILE]

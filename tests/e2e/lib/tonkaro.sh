@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Watching the program from outside, for end-to-end scripts. Source lib/xvfb.sh and lib/pulse.sh
 # first; needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of the test tools).
 #   tonkaro_start [ARG...]      start the program in the background (TONKARO_PID); its standard

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private Wayland compositor (weston) for end-to-end scripts; source it, then:
 #   weston_installed            weston and Qt's Wayland plugin are installed
 #   weston_start [nested]       start weston on its own socket (the headless backend, or with

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for end-to-end tests on a real X server (Xvfb). Source this file; it sets a trap that
 # stops the server and everything the test started when the script ends.
 #

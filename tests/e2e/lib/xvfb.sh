@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Tonkaro developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A private X server for end-to-end scripts, and ways to find and drive the program's windows on
 # it. Source it, then:
 #   xvfb_installed              Xvfb, xdotool, xdpyinfo and xwininfo are on the PATH

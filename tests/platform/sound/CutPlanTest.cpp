@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a cut lands in the stream: at the frame heard now plus the margin where the sink rewinds,
 // past what it may have taken where it does not, within the frames still held to fade from, and
 // with a fade only where the old sound still has frames; and how long until that fade is heard.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The PulseAudio output against a real, private server with a null sink: what reaches the sink is
 // recorded from its monitor and checked for the right tone, clean ends and silence.
 #include "platform/sound/PulseAudioOutput.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The shell library that end-to-end scripts use for a private sound server (tests/e2e/lib/pulse.sh),
 // proven here on its own: a tone played into it is recorded and recognised, silence is silence,
 // the server can be killed and started again, and stopping leaves nothing behind.

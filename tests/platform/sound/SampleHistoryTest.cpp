@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frames kept for fading from: found by stream position, also after the ring has wrapped,
 // and refused once they have been overwritten or were never sent.
 #include "platform/sound/SampleHistory.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fade that ends a sound early, seen on a constant signal so that each sample is the gain.
 #include "platform/sound/SoundDecoder.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every wave encoding the service promises plays: what goes out is libsndfile's own decode of the
 // file, and that decode is close to the tone that was written (so the fixture really holds it).
 #include "ToneFiles.h"

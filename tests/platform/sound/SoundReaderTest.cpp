@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader opens and decodes a sound on its own thread: it hands out exactly the file's frames,
 // tells when it is ready or has failed, and never makes its caller wait.
 #include "platform/sound/SoundReader.h"

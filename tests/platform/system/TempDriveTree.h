@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A temp folder that the file services see as drives: C: is the folder "c" inside it, D: the
