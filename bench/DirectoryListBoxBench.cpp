@@ -5,7 +5,11 @@
 // against the plain directory search of the same folder (FindFirstFileA/FindNextFileA), in the
 // same run. The move searches, sorts by the locale ignoring case and refills the list; the target
 // is at most twice the time of the search alone.
+// Then the folder list's part of a start on a file, in folders of 10,000, 100,000 and 1,000,000
+// entries, next to the raw loop over the same folder, with the resident memory per listed folder.
 
+#include "bench/StartFolder.h"
+#include "browse/PathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
@@ -15,9 +19,12 @@
 #include <QListView>
 #include <QLocale>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -107,9 +114,51 @@ void MoveIntoFolderShown(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * folderCount);
 }
 
+// The raw loop over the folder a start opens (see StartFolder.h).
+void RawLoopOfAStart(benchmark::State& state)
+{
+    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
+    for (auto _ : state)
+        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
+            state.SkipWithError("wrong number of entries");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The folder list of a start on a file, alone: made, moved to the file's folder as the main window
+// does, shown and painted. The counter gives the resident memory the filled list adds per entry,
+// taken on the first start in the process, before freed memory is reused.
+void FolderListStartOnAFile(benchmark::State& state)
+{
+    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
+    plat::SetCurrentDirectoryA("S:\\");
+    static std::map<std::int64_t, double> perEntry;
+    const bool first = perEntry.count(state.range(0)) == 0;
+    const double before = ResidentBytes();
+    for (auto _ : state) {
+        auto list = std::make_unique<TDirectoryListBox>(nullptr);
+        list->SetBounds(8, 64, 177, 228);
+        list->SetCurrentFolder(FolderPart(StartFolder::startText));
+        list->Widget()->show();
+        QApplication::processEvents();
+        list->View()->viewport()->repaint();
+        state.PauseTiming();
+        if (list->Items().Count() != folder.folderCount() + 2)
+            state.SkipWithError("wrong number of entries");
+        if (first && !perEntry.count(state.range(0)))
+            perEntry[state.range(0)] = (ResidentBytes() - before) / list->Items().Count();
+        list.reset();
+        plat::SetCurrentDirectoryA("S:\\");
+        state.ResumeTiming();
+    }
+    state.counters["bytes_per_name"] = perEntry[state.range(0)];
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(DirectorySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveIntoFolderShown)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLoopOfAStart)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FolderListStartOnAFile)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

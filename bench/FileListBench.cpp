@@ -6,7 +6,11 @@
 // "*.wav", under names in no particular order and of mixed case, so the sort has real work.
 // Then a whole move of a folder list and its file list, linked as in the main window, into a
 // folder of 100,000 files of which 90,000 are wave files, with the memory it takes.
+// Last, a start on a file as the main window makes it, in folders of 10,000, 100,000 and 1,000,000
+// entries, next to the raw loop over the same folder, with the resident memory per listed name.
 
+#include "bench/StartFolder.h"
+#include "browse/PathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/system/CurrentDirectory.h"
@@ -17,11 +21,13 @@
 #include <QListView>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -144,11 +150,7 @@ void FileListRefill(benchmark::State& state)
 // Resident memory of the process, in MiB.
 double ResidentMiB()
 {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+    return ResidentBytes() / (1024.0 * 1024.0);
 }
 
 // A move of the linked lists, on screen, from the drive's root into the folder of 100,000 files:
@@ -194,9 +196,69 @@ void EnteringAFolderOfMostlyWaveFiles(benchmark::State& state)
     plat::SetCurrentDirectoryA("C:\\");
 }
 
+// The raw loop over the folder a start opens (see StartFolder.h).
+void RawLoopOfAStart(benchmark::State& state)
+{
+    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
+    for (auto _ : state)
+        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
+            state.SkipWithError("wrong number of entries");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// A start on a file as the main window makes it: the folder list moves to the file's folder, the
+// file list to the file, which it selects; then both lists are shown and painted. Timed from the
+// lists' making to the painted window. The counters give the resident memory the filled lists add
+// per listed name (folder entries and file names), taken on the first start, and the peak.
+void StartOnAFile(benchmark::State& state)
+{
+    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
+    if (!plat::SetCurrentDirectoryA("S:\\"))
+        state.SkipWithError("no drive S:");
+    const double listed = folder.waveCount() + folder.folderCount();
+    // Benchmark calls this function more than once; only the first start in the process shows the
+    // memory the lists take, before freed memory is reused.
+    static std::map<std::int64_t, double> perName;
+    const bool first = perName.count(state.range(0)) == 0;
+    const double before = ResidentBytes();
+    for (auto _ : state) {
+        auto dirList = std::make_unique<TDirectoryListBox>(nullptr);
+        auto fileList = std::make_unique<TFileListBox>(nullptr);
+        dirList->SetFileList(fileList.get());
+        fileList->SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+        fileList->SetMask("*.wav");
+        dirList->SetBounds(8, 64, 177, 228);
+        fileList->SetBounds(192, 40, 241, 252);
+        dirList->SetCurrentFolder(FolderPart(StartFolder::startText));
+        fileList->SetFilePath(StartFolder::startText);
+        dirList->Widget()->show();
+        fileList->Widget()->show();
+        QApplication::processEvents();
+        dirList->View()->viewport()->repaint();
+        fileList->View()->viewport()->repaint();
+        state.PauseTiming();
+        if (fileList->Items().Count() != folder.waveCount() || fileList->ItemIndex() != 0 ||
+            dirList->Items().Count() != folder.folderCount() + 2)
+            state.SkipWithError("wrong entries");
+        if (first && !perName.count(state.range(0)))
+            perName[state.range(0)] = (ResidentBytes() - before) / listed;
+        fileList.reset();
+        dirList.reset();
+        plat::SetCurrentDirectoryA("S:\\");
+        state.ResumeTiming();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["bytes_per_name"] = perName[state.range(0)];
+    state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(RawDirectorySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileListRefill)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnteringAFolderOfMostlyWaveFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawLoopOfAStart)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartOnAFile)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
