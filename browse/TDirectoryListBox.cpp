@@ -4,6 +4,7 @@
 #include "browse/TDirectoryListBox.h"
 
 #include "browse/PathRoutines.h"
+#include "browse/SplitPathText.h"
 #include "browse/TDriveComboBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/forms/Exception.h"
@@ -79,7 +80,18 @@ void TDirectoryListBox::SetCurrentFolder(const std::string& text)
 {
     if (text.empty() || IsShown(text))
         return;
-    const SplitPath split = SplitPathText(text);
+    MoveTo(SplitPathText(text), Reading::Always);
+}
+
+void TDirectoryListBox::MoveToFileOf(const std::string& text, const SplitPath& split)
+{
+    if (text.empty() || IsShown(text))
+        return;
+    MoveTo(split, Reading::UnlessShown);
+}
+
+void TDirectoryListBox::MoveTo(const SplitPath& split, Reading reading)
+{
     if (folder_.empty() || split.drive != folder_.front()) {
         const FlagRaised settingFolder(settingFolder_);
         if (driveCombo_)
@@ -87,11 +99,11 @@ void TDirectoryListBox::SetCurrentFolder(const std::string& text)
         else
             DriveChange(split.drive); // a list without a selector changes its drive itself
     }
-    if (FolderExists(folder_))
+    if (GetCurrentDirectoryA() != folder_ && FolderExists(folder_))
         ChangeDirectory(folder_); // a relative text is taken relative to the folder shown
     ChangeDirectory(split.folder);
     folder_ = GetCurrentDirectoryA();
-    Moved();
+    Moved(reading);
 }
 
 void TDirectoryListBox::DriveChange(char letter)
@@ -103,21 +115,30 @@ void TDirectoryListBox::DriveChange(char letter)
         folder_ = GetCurrentDirectoryA();
     }
     if (!settingFolder_)
-        Moved();
+        Moved(Reading::Always);
 }
 
-void TDirectoryListBox::Moved()
+void TDirectoryListBox::Moved(Reading reading)
 {
-    Rebuild();
+    if (reading == Reading::Always || !EntriesRead())
+        Rebuild();
+    else
+        SetItemIndex(entries_.CurrentIndex());
     if (fileList_)
         fileList_->SetFolder(folder_);
     if (OnChange)
         OnChange(this);
 }
 
+bool TDirectoryListBox::EntriesRead() const
+{
+    return entriesRead_ && entries_.Folder() == folder_;
+}
+
 void TDirectoryListBox::Rebuild()
 {
     entries_ = FolderEntries::Read(folder_);
+    entriesRead_ = true;
     std::vector<std::string> texts;
     texts.reserve(entries_.Entries().size());
     for (const FolderEntries::Entry& entry : entries_.Entries())
@@ -137,7 +158,8 @@ std::string TDirectoryListBox::EntryPath(int index) const
 void TDirectoryListBox::CreateHandle()
 {
     TCustomListBox::CreateHandle();
-    Rebuild();
+    if (!EntriesRead())
+        Rebuild();
 }
 
 void TDirectoryListBox::OpenSelected()

@@ -10,6 +10,7 @@
 
 class TDriveComboBox;
 class TFileListBox;
+struct SplitPath;
 
 // The folder list: the path from the drive root down to the current folder, then the current
 // folder's subfolders. It keeps the process current directory and a linked file list on the
@@ -28,6 +29,10 @@ public:
     // The folder setter: resolves the text against the folder shown and moves there (or to the
     // folder of a file the text names). An empty text, or the folder already shown, does nothing.
     void SetCurrentFolder(const std::string& text);
+    // The same move for a text the file list has split already (it moves the lists to the folder
+    // of the file it selects). A move that ends on the folder shown reads nothing again: the move
+    // that brought the list there has read it. The events are those of every move.
+    void MoveToFileOf(const std::string& text, const SplitPath& split);
 
     // The full path of an entry: empty at or beyond the end, EStringListError below 0.
     std::string EntryPath(int index) const;
@@ -51,7 +56,7 @@ public:
     bool ReadProperty(const std::string& name, const plat::TValue& value, plat::TReader& reader) override;
 
 protected:
-    // First showing: the entries are built.
+    // First showing: the entries are built, unless a move has read them already.
     void CreateHandle() override;
     void KeyPress(char& key) override;
     void DblClick() override;
@@ -60,13 +65,19 @@ protected:
     void FontChanged() override;
 
 private:
+    // Whether a move reads the subfolders of a folder that is already shown.
+    enum class Reading { Always, UnlessShown };
+
     bool IsShown(const std::string& text) const;
     void OpenSelected();
+    void MoveTo(const SplitPath& split, Reading reading);
+    bool EntriesRead() const;
     void Rebuild();
-    void Moved();
+    void Moved(Reading reading);
 
     std::string folder_;
     FolderEntries entries_;
+    bool entriesRead_ = false;
     TFileListBox* fileList_ = nullptr;
     TDriveComboBox* driveCombo_ = nullptr;
     bool settingFolder_ = false;

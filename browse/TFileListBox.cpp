@@ -6,6 +6,7 @@
 #include "browse/FileNameList.h"
 #include "browse/PathRoutines.h"
 #include "browse/PathText.h"
+#include "browse/SplitPathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/EInvalidOperation.h"
 #include "platform/forms/TReader.h"
@@ -42,9 +43,9 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b)
 // Names and folders compare with case on a volume that tells them apart by case, else ignoring
 // case: on such a volume "Foo" and "foo" are two folders, and the list must not stay on the files
 // of one while the current directory is the other.
-bool SameOnVolume(const std::string& a, const std::string& b, const std::string& volumePath)
+bool SameOnVolume(const std::string& a, const std::string& b, bool caseSensitive)
 {
-    return OnCaseSensitiveVolume(volumePath) ? a == b : EqualIgnoringCase(a, b);
+    return caseSensitive ? a == b : EqualIgnoringCase(a, b);
 }
 
 bool IsMouseButtonEvent(const QEvent& event)
@@ -74,7 +75,8 @@ TFileType FileTypeOf(const TSetValue& set)
 
 } // namespace
 
-TFileListBox::TFileListBox(TComponent* owner) : TCustomListBox(owner), folder_(GetCurrentDirectoryA())
+TFileListBox::TFileListBox(TComponent* owner)
+    : TCustomListBox(owner), folder_(GetCurrentDirectoryA()), caseSensitive_(OnCaseSensitiveVolume(folder_))
 {
     WatchWidget(View()->viewport());
 }
@@ -87,12 +89,13 @@ TFileListBox::~TFileListBox()
 
 void TFileListBox::SetFolder(const std::string& folder)
 {
-    if (SameOnVolume(folder, folder_, folder))
+    if (SameOnVolume(folder, folder_, OnCaseSensitiveVolume(folder)))
         return;
-    if (FolderExists(folder_))
+    if (GetCurrentDirectoryA() != folder_ && FolderExists(folder_))
         ChangeDirectory(folder_);
     ChangeDirectory(folder);
     folder_ = GetCurrentDirectoryA();
+    caseSensitive_ = OnCaseSensitiveVolume(folder_);
     Refill();
 }
 
@@ -107,10 +110,10 @@ std::string TFileListBox::FilePath() const
 
 void TFileListBox::SetFilePath(const std::string& text)
 {
-    if (text.empty() || SameOnVolume(text, FilePath(), folder_))
+    if (text.empty() || SameOnVolume(text, FilePath(), caseSensitive_))
         return;
     const SplitPath split = SplitPathText(text); // fails here, before anything moves
-    MoveTo(text, split.drive, split.folder);
+    MoveTo(text, split);
     const std::string& name = split.last;
     if (HasWildcards(name)) {
         SetMask(name);
@@ -258,15 +261,15 @@ int TFileListBox::IndexOfName(const std::string& name) const
 
 bool TFileListBox::SameName(const std::string& a, const std::string& b) const
 {
-    return SameOnVolume(a, b, folder_);
+    return SameOnVolume(a, b, caseSensitive_);
 }
 
 // The folder list moves to the text's folder (or into the folder it names) and brings this list
 // along; a list without a folder list moves alone.
-void TFileListBox::MoveTo(const std::string& text, char drive, const std::string& folder)
+void TFileListBox::MoveTo(const std::string& text, const SplitPath& split)
 {
     if (dirList_)
-        dirList_->SetCurrentFolder(text);
+        dirList_->MoveToFileOf(text, split);
     else
-        SetFolder(drive != '\0' ? std::string{drive, ':'} + folder : folder);
+        SetFolder(split.drive != '\0' ? std::string{split.drive, ':'} + split.folder : split.folder);
 }

@@ -10,6 +10,7 @@
 
 class QMouseEvent;
 class TDirectoryListBox;
+struct SplitPath;
 
 // The file list: the bare names of the files of one folder that Mask and FileType admit, sorted
 // ignoring case. It keeps the process current directory on that folder, so a bare entry name
@@ -71,11 +72,12 @@ private:
     void ReadFileNames();
     void Change();
     void SelectByName(const std::string& name);
-    void MoveTo(const std::string& text, char drive, const std::string& folder);
+    void MoveTo(const std::string& text, const SplitPath& split);
     bool SameName(const std::string& a, const std::string& b) const;
     int IndexOfName(const std::string& name) const;
 
     std::string folder_;
+    bool caseSensitive_; // the volume of folder_ tells names apart by case; learnt once per move
     std::string mask_ = "*.*";
     TFileType fileType_{ftNormal};
     int lastIndex_ = -1;

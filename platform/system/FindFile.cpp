@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace plat
@@ -32,7 +33,8 @@ bool IsBareName(std::string_view name)
     return name.find('\\') == std::string_view::npos && !(name.size() >= 2 && name[1] == ':');
 }
 
-// One open search: the folder's stream, the pattern, and which of its entries come next.
+// One open search: the folder's stream, the pattern, and which of its entries come next. A search
+// for one name that exists as written needs no stream (dir is null): it looks at that entry only.
 class Search
 {
 public:
@@ -40,28 +42,34 @@ public:
         : dir_(dir), pattern_(pattern), dotEntriesLeft_(withDotEntries ? 2 : 0), foldersOnly_(foldersOnly)
     {
     }
-    ~Search() { closedir(dir_); }
+    ~Search()
+    {
+        if (dir_)
+            closedir(dir_);
+    }
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
-    // A name without wildcards that exists exactly as written is the only result.
-    void restrictTo(std::string name)
+    // A name without wildcards that exists exactly as written is the only result; `path` names
+    // it relative to the folder's stream, or in full when there is none.
+    void restrictTo(std::string name, std::string path)
     {
         exactName_ = std::move(name);
+        exactPath_ = std::move(path);
         dotEntriesLeft_ = 0;
     }
 
     bool next(WIN32_FIND_DATAA& data)
     {
         if (exactName_) {
-            const bool found = fill(exactName_->c_str(), data);
+            const bool found = fill(exactPath_.c_str(), exactName_->c_str(), data);
             exactName_.reset();
             exhausted_ = true;
             return found;
         }
         while (dotEntriesLeft_ > 0) {
             const char* name = dotEntriesLeft_-- == 2 ? "." : "..";
-            if (pattern_.matches(name) && fill(name, data))
+            if (pattern_.matches(name) && fill(name, name, data))
                 return true;
         }
         while (!exhausted_) {
@@ -73,7 +81,7 @@ public:
             const std::string_view name = entry->d_name;
             if (name == "." || name == ".." || !IsBareName(name) || (foldersOnly_ && KnownNoFolder(*entry)))
                 continue;
-            if (pattern_.matches(name) && fill(entry->d_name, data))
+            if (pattern_.matches(name) && fill(entry->d_name, entry->d_name, data))
                 return true;
         }
         return false;
@@ -81,10 +89,10 @@ public:
 
 private:
     // False for an entry that is not there when looked at: a dangling link, or one just removed.
-    bool fill(const char* name, WIN32_FIND_DATAA& data)
+    bool fill(const char* path, const char* name, WIN32_FIND_DATAA& data)
     {
         struct stat st;
-        if (fstatat(dirfd(dir_), name, &st, 0) != 0)
+        if (fstatat(dir_ ? dirfd(dir_) : AT_FDCWD, path, &st, 0) != 0)
             return false;
         data.cFileName = name;
         data.dwFileAttributes = AttributesFromStat(data.cFileName, st);
@@ -102,6 +110,7 @@ private:
     int dotEntriesLeft_;
     bool foldersOnly_;
     std::optional<std::string> exactName_;
+    std::string exactPath_;
     bool exhausted_ = false;
 };
 
@@ -128,6 +137,15 @@ Search* lookUp(HANDLE handle)
     std::lock_guard lock(r.mutex);
     const auto it = r.open.find(static_cast<Search*>(handle));
     return it == r.open.end() ? nullptr : *it;
+}
+
+// Whether the folder could be opened for reading and holds an entry of exactly this name: then a
+// search for that name is answered by looking at the entry alone, without reading the folder.
+bool ReadableWithEntry(const std::string& folder, const std::string& name)
+{
+    struct stat st;
+    return faccessat(AT_FDCWD, folder.c_str(), R_OK, AT_EACCESS) == 0 &&
+           fstatat(AT_FDCWD, (folder + "/" + name).c_str(), &st, 0) == 0;
 }
 
 DWORD errorOfOpeningFolder(int error)
@@ -182,20 +200,25 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
     if (location.text.size() + 1 + name.size() >= MAX_PATH)
         return fail(ERROR_FILENAME_EXCED_RANGE);
 
-    DIR* dir = opendir(location.posix.c_str());
-    if (!dir) {
-        const int error = errno;
-        const DWORD code = AccessError(location, error, true);
-        return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+    const bool plainName =
+        name.find_first_of("*?") == std::string::npos && name != "." && name != ".." && IsBareName(name);
+    std::unique_ptr<Search> search;
+    if (plainName && ReadableWithEntry(location.posix, name)) {
+        search = std::make_unique<Search>(nullptr, name, false, false);
+        search->restrictTo(name, location.posix + "/" + name);
+    } else {
+        DIR* dir = opendir(location.posix.c_str());
+        if (!dir) {
+            const int error = errno;
+            const DWORD code = AccessError(location, error, true);
+            return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+        }
+        search =
+            std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);
+        struct stat st;
+        if (plainName && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
+            search->restrictTo(name, name);
     }
-    auto search =
-        std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);
-
-    const bool plainName = name.find_first_of("*?") == std::string::npos;
-    struct stat st;
-    if (plainName && name != "." && name != ".." && IsBareName(name) &&
-        fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
-        search->restrictTo(name);
 
     if (!search->next(data))
         return fail(ERROR_FILE_NOT_FOUND);
