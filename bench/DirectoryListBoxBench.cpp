@@ -124,23 +124,33 @@ void RawLoopOfAStart(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A folder list moved to a folder, shown and painted.
+std::unique_ptr<TDirectoryListBox> ShownFolderList(const std::string& folder)
+{
+    auto list = std::make_unique<TDirectoryListBox>(nullptr);
+    list->SetBounds(8, 64, 177, 228);
+    list->SetCurrentFolder(folder);
+    list->Widget()->show();
+    QApplication::processEvents();
+    list->View()->viewport()->repaint();
+    return list;
+}
+
 // The folder list of a start on a file, alone: made, moved to the file's folder as the main window
 // does, shown and painted. The counter gives the resident memory the filled list adds per entry,
-// taken on the first start in the process, before freed memory is reused.
+// taken on the first start in the process (after one on the drive's root, for what Qt takes once),
+// before freed memory is reused.
 void FolderListStartOnAFile(benchmark::State& state)
 {
     const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
     plat::SetCurrentDirectoryA("S:\\");
     static std::map<std::int64_t, double> perEntry;
     const bool first = perEntry.count(state.range(0)) == 0;
+    if (first)
+        ShownFolderList("S:\\"); // what Qt takes once, for the first list shown, is not the names'
     const double before = ResidentBytes();
     for (auto _ : state) {
-        auto list = std::make_unique<TDirectoryListBox>(nullptr);
-        list->SetBounds(8, 64, 177, 228);
-        list->SetCurrentFolder(FolderPart(StartFolder::startText));
-        list->Widget()->show();
-        QApplication::processEvents();
-        list->View()->viewport()->repaint();
+        auto list = ShownFolderList(FolderPart(StartFolder::startText));
         state.PauseTiming();
         if (list->Items().Count() != folder.folderCount() + 2)
             state.SkipWithError("wrong number of entries");

@@ -206,10 +206,40 @@ void RawLoopOfAStart(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The linked lists, set up as the main window sets them up, moved to `file`, shown and painted.
+struct StartedLists {
+    explicit StartedLists(const char* file)
+    {
+        dirList->SetFileList(fileList.get());
+        fileList->SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+        fileList->SetMask("*.wav");
+        dirList->SetBounds(8, 64, 177, 228);
+        fileList->SetBounds(192, 40, 241, 252);
+        dirList->SetCurrentFolder(FolderPart(file));
+        fileList->SetFilePath(file);
+        dirList->Widget()->show();
+        fileList->Widget()->show();
+        QApplication::processEvents();
+        dirList->View()->viewport()->repaint();
+        fileList->View()->viewport()->repaint();
+    }
+
+    std::unique_ptr<TDirectoryListBox> dirList = std::make_unique<TDirectoryListBox>(nullptr);
+    std::unique_ptr<TFileListBox> fileList = std::make_unique<TFileListBox>(nullptr);
+};
+
+// A start on the drive's root, which holds the one folder and no file.
+void StartOnTheRoot()
+{
+    const StartedLists lists("S:\\");
+    plat::SetCurrentDirectoryA("S:\\");
+}
+
 // A start on a file as the main window makes it: the folder list moves to the file's folder, the
 // file list to the file, which it selects; then both lists are shown and painted. Timed from the
 // lists' making to the painted window. The counters give the resident memory the filled lists add
-// per listed name (folder entries and file names), taken on the first start, and the peak.
+// per listed name (folder entries and file names), taken on the first start after one on the
+// drive's root, and the peak.
 void StartOnAFile(benchmark::State& state)
 {
     const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
@@ -220,30 +250,18 @@ void StartOnAFile(benchmark::State& state)
     // memory the lists take, before freed memory is reused.
     static std::map<std::int64_t, double> perName;
     const bool first = perName.count(state.range(0)) == 0;
+    if (first)
+        StartOnTheRoot(); // what Qt takes once, for the first lists shown, is not the names'
     const double before = ResidentBytes();
     for (auto _ : state) {
-        auto dirList = std::make_unique<TDirectoryListBox>(nullptr);
-        auto fileList = std::make_unique<TFileListBox>(nullptr);
-        dirList->SetFileList(fileList.get());
-        fileList->SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
-        fileList->SetMask("*.wav");
-        dirList->SetBounds(8, 64, 177, 228);
-        fileList->SetBounds(192, 40, 241, 252);
-        dirList->SetCurrentFolder(FolderPart(StartFolder::startText));
-        fileList->SetFilePath(StartFolder::startText);
-        dirList->Widget()->show();
-        fileList->Widget()->show();
-        QApplication::processEvents();
-        dirList->View()->viewport()->repaint();
-        fileList->View()->viewport()->repaint();
+        auto lists = std::make_unique<StartedLists>(StartFolder::startText);
         state.PauseTiming();
-        if (fileList->Items().Count() != folder.waveCount() || fileList->ItemIndex() != 0 ||
-            dirList->Items().Count() != folder.folderCount() + 2)
+        if (lists->fileList->Items().Count() != folder.waveCount() || lists->fileList->ItemIndex() != 0 ||
+            lists->dirList->Items().Count() != folder.folderCount() + 2)
             state.SkipWithError("wrong entries");
         if (first && !perName.count(state.range(0)))
             perName[state.range(0)] = (ResidentBytes() - before) / listed;
-        fileList.reset();
-        dirList.reset();
+        lists.reset();
         plat::SetCurrentDirectoryA("S:\\");
         state.ResumeTiming();
     }
