@@ -5,6 +5,7 @@
 
 #include "browse/DirectorySearch.h"
 #include "platform/system/Collation.h"
+#include "platform/system/FreedMemory.h"
 
 #include <algorithm>
 #include <string_view>
@@ -45,6 +46,7 @@ std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileTy
     for (const std::string& pattern : SplitMask(mask))
         AddMatches(pattern, fileType, names);
     SortIgnoringCase(names);
+    plat::GiveBackFreedMemory(names.size());
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include "browse/PathText.h"
 #include "platform/forms/EStringListError.h"
 #include "platform/system/Collation.h"
+#include "platform/system/FreedMemory.h"
 #include "platform/system/Volumes.h"
 
 #include <algorithm>
@@ -110,8 +111,11 @@ void FolderEntries::AddSubfolders()
             Enterable(name))
             names.push_back(name);
     }
-    for (std::string& name : SortedNames(std::move(names), caseSensitive_))
+    std::vector<std::string> sorted = SortedNames(std::move(names), caseSensitive_);
+    entries_.reserve(entries_.size() + sorted.size());
+    for (std::string& name : sorted)
         Add(std::move(name), Kind::Subfolder);
+    GiveBackFreedMemory(sorted.size());
 }
 
 void FolderEntries::Add(std::string text, Kind kind)
