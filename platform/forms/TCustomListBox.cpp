@@ -32,7 +32,8 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (!PressesAnEntry(*event)) {
+        pressedOnEntry_ = PressesAnEntry(*event);
+        if (!pressedOnEntry_) {
             setFocus(Qt::MouseFocusReason); // a click below the entries selects nothing
             return;
         }
@@ -42,10 +43,20 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
+        if (LeavesWhileHeld(*event) && owner_.DraggedOut()) {
+            EndPress(); // the drag took the release
+            return;
+        }
         const int before = owner_.ItemIndex();
         QListView::mouseMoveEvent(event);
         if (event->buttons() & Qt::LeftButton)
             owner_.UserMayHaveSelected(before);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        pressedOnEntry_ = false;
+        QListView::mouseReleaseEvent(event);
     }
 
     // Qt hands a widget the second press of a double click as this event alone. That press is a
@@ -72,7 +83,24 @@ private:
         return event.button() == Qt::LeftButton && indexAt(event.position().toPoint()).isValid();
     }
 
+    // The pointer is outside the whole list (frame and scroll bar included) with the left button
+    // still held since a press on an entry. Positions come in the viewport's coordinates.
+    bool LeavesWhileHeld(const QMouseEvent& event) const
+    {
+        return pressedOnEntry_ && (event.buttons() & Qt::LeftButton) &&
+               !rect().contains(viewport()->mapToParent(event.position().toPoint()));
+    }
+
+    // Ends the press as a release would, without a release: no selecting on and no scrolling on.
+    void EndPress()
+    {
+        pressedOnEntry_ = false;
+        stopAutoScroll();
+        setState(NoState);
+    }
+
     TCustomListBox& owner_;
+    bool pressedOnEntry_ = false;
 };
 
 class TCustomListBox::Delegate : public QStyledItemDelegate
@@ -149,6 +177,18 @@ void TCustomListBox::UserMayHaveSelected(int before)
     if (ItemIndex() == before)
         return;
     Application->ProcessMessage([this] { Click(); });
+}
+
+bool TCustomListBox::DragOut()
+{
+    return false;
+}
+
+bool TCustomListBox::DraggedOut()
+{
+    bool dragged = false;
+    Application->ProcessMessage([&] { dragged = DragOut(); });
+    return dragged;
 }
 
 void TCustomListBox::Click()
