@@ -32,8 +32,8 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        pressedOnEntry_ = PressesAnEntry(*event);
-        if (!pressedOnEntry_) {
+        press_ = PressesAnEntry(*event) ? Press::OnEntry : Press::None;
+        if (press_ == Press::None) {
             setFocus(Qt::MouseFocusReason); // a click below the entries selects nothing
             return;
         }
@@ -43,19 +43,22 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        if (LeavesWhileHeld(*event) && owner_.DraggedOut()) {
-            EndPress(); // the drag took the release
+        const bool held = event->buttons() & Qt::LeftButton;
+        if (held && press_ == Press::EndedByDrag)
+            return; // the drag ended the press; the button may still be down after Escape
+        if (held && press_ == Press::OnEntry && Outside(*event) && owner_.DraggedOut()) {
+            EndPressByDrag();
             return;
         }
         const int before = owner_.ItemIndex();
         QListView::mouseMoveEvent(event);
-        if (event->buttons() & Qt::LeftButton)
+        if (held)
             owner_.UserMayHaveSelected(before);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        pressedOnEntry_ = false;
+        press_ = Press::None;
         QListView::mouseReleaseEvent(event);
     }
 
@@ -83,24 +86,27 @@ private:
         return event.button() == Qt::LeftButton && indexAt(event.position().toPoint()).isValid();
     }
 
-    // The pointer is outside the whole list (frame and scroll bar included) with the left button
-    // still held since a press on an entry. Positions come in the viewport's coordinates.
-    bool LeavesWhileHeld(const QMouseEvent& event) const
+    // Outside the whole list, frame and scroll bar included; positions come in the viewport's
+    // coordinates.
+    bool Outside(const QMouseEvent& event) const
     {
-        return pressedOnEntry_ && (event.buttons() & Qt::LeftButton) &&
-               !rect().contains(viewport()->mapToParent(event.position().toPoint()));
+        return !rect().contains(viewport()->mapToParent(event.position().toPoint()));
     }
 
-    // Ends the press as a release would, without a release: no selecting on and no scrolling on.
-    void EndPress()
+    // The drag took the release: the press ends here, with no selecting on and no scrolling on.
+    void EndPressByDrag()
     {
-        pressedOnEntry_ = false;
+        press_ = Press::EndedByDrag;
         stopAutoScroll();
         setState(NoState);
     }
 
+    // What the left button's press was: none (or one off the entries), one on an entry, or one
+    // that a drag out of the list has ended.
+    enum class Press { None, OnEntry, EndedByDrag };
+
     TCustomListBox& owner_;
-    bool pressedOnEntry_ = false;
+    Press press_ = Press::None;
 };
 
 class TCustomListBox::Delegate : public QStyledItemDelegate
