@@ -166,7 +166,7 @@ int LiveDropHandles()
 
 // The URL is built from the path's bytes, the way a drop reads it, so that a name that is not
 // valid UTF-8 arrives as the same bytes.
-QMimeData* NewFileDragData(const std::vector<std::string>& pathTexts)
+std::unique_ptr<QMimeData> NewFileDragData(const std::vector<std::string>& pathTexts)
 {
     QList<QUrl> urls;
     for (const std::string& text : pathTexts) {
@@ -175,14 +175,14 @@ QMimeData* NewFileDragData(const std::vector<std::string>& pathTexts)
             urls.append(
                 QUrl::fromEncoded("file://" + QByteArray::fromStdString(posix).toPercentEncoding("/")));
     }
-    auto* data = new QMimeData;
+    auto data = std::make_unique<QMimeData>();
     data->setUrls(urls);
     return data;
 }
 
 bool DragFilesOut(HWND source, const std::vector<std::string>& pathTexts)
 {
-    std::unique_ptr<QMimeData> data(NewFileDragData(pathTexts));
+    std::unique_ptr<QMimeData> data = NewFileDragData(pathTexts);
     if (data->urls().isEmpty() || !source)
         return false;
     auto* drag = new QDrag(source); // Qt deletes it once the drag has ended

@@ -5,6 +5,7 @@
 
 #include "platform/forms/TMsg.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,6 @@ int LiveDropHandles();
 bool DragFilesOut(HWND source, const std::vector<std::string>& pathTexts);
 
 // The data such a drag carries.
-QMimeData* NewFileDragData(const std::vector<std::string>& pathTexts);
+std::unique_ptr<QMimeData> NewFileDragData(const std::vector<std::string>& pathTexts);
 
 } // namespace plat

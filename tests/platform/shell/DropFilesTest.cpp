@@ -161,7 +161,7 @@ TEST_F(DropTargetTest, FilesDraggedOutTravelAsFileUrlsOfTheSameNames)
     }
     names.push_back("\\\\nohost\\share\\x.wav"); // an unmounted share
 
-    std::unique_ptr<QMimeData> data(NewFileDragData(names));
+    const std::unique_ptr<QMimeData> data = NewFileDragData(names);
     EXPECT_TRUE(data->hasFormat("text/uri-list"));
     QStringList carried;
     for (const QUrl& url : data->urls())
