@@ -10,6 +10,7 @@
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/EInvalidOperation.h"
 #include "platform/forms/TReader.h"
+#include "platform/shell/DropFiles.h"
 #include "platform/system/Collation.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/Volumes.h"
@@ -179,6 +180,12 @@ void TFileListBox::Click()
     TCustomListBox::Click();
     if (ItemIndex() != lastIndex_)
         Change();
+}
+
+bool TFileListBox::DragOut()
+{
+    const std::string path = FilePath();
+    return !path.empty() && DragFilesOut(View(), {path});
 }
 
 void TFileListBox::CreateHandle()

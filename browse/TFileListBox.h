@@ -22,6 +22,8 @@ struct SplitPath;
 //   from the last one recorded, records it and raises OnChange (the change step). Selections made
 //   by the program never raise OnClick.
 // - Taking the focus or Space selects nothing; Down with nothing selected selects the first entry.
+// - Leaving the list with the left button held after a press on an entry drags the selected file
+//   out, for a copy into another program.
 // - Folders and file names compare with case on a volume that tells names apart by case, and
 //   ignoring case in the user's locale elsewhere.
 class TFileListBox : public plat::TCustomListBox
@@ -61,6 +63,7 @@ public:
 
 protected:
     void Click() override;
+    bool DragOut() override;
     void CreateHandle() override;
     void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
     bool WidgetEvent(QObject* watched, QEvent* event) override;

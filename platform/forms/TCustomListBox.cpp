@@ -32,7 +32,8 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (!PressesAnEntry(*event)) {
+        press_ = PressesAnEntry(*event) ? Press::OnEntry : Press::None;
+        if (press_ == Press::None) {
             setFocus(Qt::MouseFocusReason); // a click below the entries selects nothing
             return;
         }
@@ -42,10 +43,23 @@ protected:
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
+        const bool held = event->buttons() & Qt::LeftButton;
+        if (held && press_ == Press::EndedByDrag)
+            return; // the drag ended the press; the button may still be down after Escape
+        if (held && press_ == Press::OnEntry && Outside(*event) && owner_.DraggedOut()) {
+            EndPressByDrag();
+            return;
+        }
         const int before = owner_.ItemIndex();
         QListView::mouseMoveEvent(event);
-        if (event->buttons() & Qt::LeftButton)
+        if (held)
             owner_.UserMayHaveSelected(before);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        press_ = Press::None;
+        QListView::mouseReleaseEvent(event);
     }
 
     // Qt hands a widget the second press of a double click as this event alone. That press is a
@@ -72,7 +86,27 @@ private:
         return event.button() == Qt::LeftButton && indexAt(event.position().toPoint()).isValid();
     }
 
+    // Outside the whole list, frame and scroll bar included; positions come in the viewport's
+    // coordinates.
+    bool Outside(const QMouseEvent& event) const
+    {
+        return !rect().contains(viewport()->mapToParent(event.position().toPoint()));
+    }
+
+    // The drag took the release: the press ends here, with no selecting on and no scrolling on.
+    void EndPressByDrag()
+    {
+        press_ = Press::EndedByDrag;
+        stopAutoScroll();
+        setState(NoState);
+    }
+
+    // What the left button's press was: none (or one off the entries), one on an entry, or one
+    // that a drag out of the list has ended.
+    enum class Press { None, OnEntry, EndedByDrag };
+
     TCustomListBox& owner_;
+    Press press_ = Press::None;
 };
 
 class TCustomListBox::Delegate : public QStyledItemDelegate
@@ -149,6 +183,18 @@ void TCustomListBox::UserMayHaveSelected(int before)
     if (ItemIndex() == before)
         return;
     Application->ProcessMessage([this] { Click(); });
+}
+
+bool TCustomListBox::DragOut()
+{
+    return false;
+}
+
+bool TCustomListBox::DraggedOut()
+{
+    bool dragged = false;
+    Application->ProcessMessage([&] { dragged = DragOut(); });
+    return dragged;
 }
 
 void TCustomListBox::Click()

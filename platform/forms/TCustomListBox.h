@@ -21,6 +21,8 @@ namespace plat
 // - Unlike Qt's list view, taking the focus does not make the first row current, and Space
 //   does not select; other keys behave as Qt's list view (arrows, Page keys, Home, End, typed
 //   letters jump to a name).
+// - A press on an entry and moves with the left button held select as Qt's list view does; when
+//   the pointer then leaves the list, DragOut() may take over the gesture (see there).
 class TCustomListBox : public TWinControl
 {
 public:
@@ -48,6 +50,10 @@ public:
 protected:
     virtual void Click();
     virtual void DblClick();
+    // The pointer has left the list with the left button held since a press on an entry. A list
+    // that starts a drag here returns true once the drag has ended: the press is over, and the
+    // selection stays as it was. The base starts none, and the list goes on selecting.
+    virtual bool DragOut();
 
     // Draws one entry; the base draws its text. Subclasses may add indents and glyphs.
     virtual void DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index);
@@ -64,6 +70,7 @@ private:
     friend class Delegate;
 
     void UserMayHaveSelected(int before);
+    bool DraggedOut();
 
     TListItems items_;
     int itemHeight_ = 16;

@@ -6,6 +6,7 @@
 #include "platform/forms/Messages.h"
 #include "platform/system/PathConversion.h"
 
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -81,9 +82,15 @@ protected:
     }
 
 private:
+    // Qt names a source only for a drag started in this program.
+    static bool refused(const QDropEvent& event)
+    {
+        return event.source() != nullptr || droppedFiles(event.mimeData()).empty();
+    }
+
     bool offer(QDropEvent* event)
     {
-        if (droppedFiles(event->mimeData()).empty()) {
+        if (refused(*event)) {
             event->ignore();
             return true;
         }
@@ -94,11 +101,11 @@ private:
 
     bool drop(QDropEvent* event)
     {
-        std::vector<std::string> names = droppedFiles(event->mimeData());
-        if (names.empty()) {
+        if (refused(*event)) {
             event->ignore();
             return true;
         }
+        std::vector<std::string> names = droppedFiles(event->mimeData());
         event->setDropAction(Qt::CopyAction);
         event->accept();
         PostMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDropHandle(std::move(names))), 0);
@@ -155,6 +162,33 @@ HDROP NewDropHandle(std::vector<std::string> names)
 int LiveDropHandles()
 {
     return static_cast<int>(liveHandles().size());
+}
+
+// The URL is built from the path's bytes, the way a drop reads it, so that a name that is not
+// valid UTF-8 arrives as the same bytes.
+std::unique_ptr<QMimeData> NewFileDragData(const std::vector<std::string>& pathTexts)
+{
+    QList<QUrl> urls;
+    for (const std::string& text : pathTexts) {
+        const std::string posix = PosixPathOf(text);
+        if (!posix.empty())
+            urls.append(
+                QUrl::fromEncoded("file://" + QByteArray::fromStdString(posix).toPercentEncoding("/")));
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls(urls);
+    return data;
+}
+
+bool DragFilesOut(HWND source, const std::vector<std::string>& pathTexts)
+{
+    std::unique_ptr<QMimeData> data = NewFileDragData(pathTexts);
+    if (data->urls().isEmpty() || !source)
+        return false;
+    auto* drag = new QDrag(source); // Qt deletes it once the drag has ended
+    drag->setMimeData(data.release());
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    return true;
 }
 
 } // namespace plat

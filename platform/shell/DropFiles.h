@@ -5,8 +5,11 @@
 
 #include "platform/forms/TMsg.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class QMimeData;
 
 namespace plat
 {
@@ -14,7 +17,8 @@ namespace plat
 // Files dropped from the desktop shell. A window registered with DragAcceptFiles (and every control
 // on it) takes drops of local files; each drop becomes a drop handle holding the names as path
 // texts, posted to the queue as WM_DROPFILES with the handle as wParam. The handle lives until
-// DragFinish releases it.
+// DragFinish releases it. A drag the program started itself is refused, so that a file dragged out
+// and brought back changes nothing.
 struct DropHandle;
 using HDROP = DropHandle*;
 
@@ -33,5 +37,13 @@ HDROP NewDropHandle(std::vector<std::string> names);
 
 // The number of drop handles not yet released.
 int LiveDropHandles();
+
+// Drags files out of the program from a control, as a file manager does: the files travel as
+// file:// URLs (text/uri-list) for a copy. Path texts that name no place are left out. Returns once
+// the drag has ended; false when no drag started (no file left).
+bool DragFilesOut(HWND source, const std::vector<std::string>& pathTexts);
+
+// The data such a drag carries.
+std::unique_ptr<QMimeData> NewFileDragData(const std::vector<std::string>& pathTexts);
 
 } // namespace plat

@@ -519,6 +519,26 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
     EXPECT_EQ(selected(*list), "ding.wav");
 }
 
+// A held press selects the entry under the pointer until the pointer leaves the list; there the
+// selected file is dragged out (a drag that ends at once on this test's display), and the drag
+// ends the press: back over the entries, the button still down, nothing is selected or raised.
+TEST_F(FileListOnScreen, AHeldPressSelectsUnderThePointerUntilItLeavesTheList)
+{
+    QWidget* viewport = view()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, pointOf(0));
+    QTest::mouseMove(viewport, pointOf(2));
+    QTest::mouseMove(viewport, QPoint(view()->width() + 10, pointOf(2).y())); // right of the list
+    QTest::mouseMove(viewport, pointOf(4));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointOf(4));
+    EXPECT_EQ(events, (std::vector<std::string>{"click alpha.wav", "change alpha.wav", "click chime.wav",
+                                                "change chime.wav"}));
+    EXPECT_EQ(selected(*list), "chime.wav");
+
+    events.clear();
+    click(4); // the next press selects as before
+    EXPECT_EQ(events, (std::vector<std::string>{"click ding.wav", "change ding.wav"}));
+}
+
 TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
 {
     const struct {

@@ -120,6 +120,21 @@ TEST_F(ListTest, EveryMouseClickOnAnEntryRaisesOnClickAlsoOnTheSelectedOne)
     EXPECT_EQ(list->ItemIndex(), 3);
 }
 
+// The base list starts no drag: a press held past the list's edge and back goes on selecting the
+// entry under the pointer, as Qt's list view does.
+TEST_F(ListTest, AHeldPressSelectsUnderThePointerAlsoAfterLeavingTheList)
+{
+    ShowForm();
+    QWidget* viewport = list->View()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, RowCentre(0));
+    QTest::mouseMove(viewport, RowCentre(2));
+    QTest::mouseMove(viewport, QPoint(list->View()->width() + 10, RowCentre(2).y())); // right of the list
+    QTest::mouseMove(viewport, RowCentre(3));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, RowCentre(3));
+    EXPECT_EQ(clicks, (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(list->ItemIndex(), 3);
+}
+
 TEST_F(ListTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
 {
     ShowForm();

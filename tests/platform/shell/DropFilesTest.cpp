@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace plat;
 
@@ -138,4 +139,43 @@ TEST_F(DropTargetTest, DropsWithoutLocalFilesAreRefused)
     EXPECT_TRUE(received.empty());
     delete text;
     delete web;
+}
+
+// What a drag out of the program carries: file URLs made from the names' bytes, which a drop
+// reads back as the same path texts. A name that is no place travels not at all.
+TEST_F(DropTargetTest, FilesDraggedOutTravelAsFileUrlsOfTheSameNames)
+{
+    const struct {
+        const char* pathText;
+        const char* url;
+    } files[] = {
+        {"C:\\tmp\\a b.wav", "file:///tmp/a%20b.wav"},
+        {"C:\\tmp\\caf\xe9.wav", "file:///tmp/caf%E9.wav"}, // not UTF-8
+        {"C:\\tmp\\100%#?.wav", "file:///tmp/100%25%23%3F.wav"},
+    };
+    std::vector<std::string> names;
+    QStringList urls;
+    for (const auto& file : files) {
+        names.push_back(file.pathText);
+        urls.append(file.url);
+    }
+    names.push_back("\\\\nohost\\share\\x.wav"); // an unmounted share
+
+    const std::unique_ptr<QMimeData> data = NewFileDragData(names);
+    EXPECT_TRUE(data->hasFormat("text/uri-list"));
+    QStringList carried;
+    for (const QUrl& url : data->urls())
+        carried.append(QString::fromLatin1(url.toEncoded()));
+    EXPECT_EQ(carried, urls);
+
+    EXPECT_TRUE(dropOn(&window, data.get())); // from another program, which Qt names no source
+    names.pop_back();
+    QTRY_COMPARE(received.size(), names.size());
+    EXPECT_EQ(received, names);
+}
+
+TEST_F(DropTargetTest, NoDragStartsWithoutAFileThatIsAPlace)
+{
+    EXPECT_FALSE(DragFilesOut(&window, {}));
+    EXPECT_FALSE(DragFilesOut(&window, {"\\\\nohost\\share\\x.wav"}));
 }
