@@ -21,6 +21,9 @@ namespace plat
 // - Unlike Qt's list view, taking the focus does not make the first row current, and Space
 //   does not select; other keys behave as Qt's list view (arrows, Page keys, Home, End, typed
 //   letters jump to a name).
+// - A screen reader is told the current entry when the list takes the focus and whenever the
+//   program sets the entry while the list has the focus (a list that rebuilds its entries on a
+//   move announces the entry of the rebuilt list, which a screen reader can still look up).
 class TCustomListBox : public TWinControl
 {
 public:
@@ -64,6 +67,7 @@ private:
     friend class Delegate;
 
     void UserMayHaveSelected(int before);
+    void AnnounceCurrent();
 
     TListItems items_;
     int itemHeight_ = 16;
