@@ -52,6 +52,7 @@ const TFormDefinition& TMainForm::Definition()
                  {"Width", 32},
                  {"Height", 13},
                  {"Caption", std::string("Folder:")},
+                 {"FocusControl", TIdent{"PathEdit"}},
              }},
             {"PathEdit",
              &Make<TEdit>,
@@ -142,6 +143,11 @@ const Published& PublishedOfMainForm()
 TMainForm::TMainForm(TComponent* owner) : TForm(owner)
 {
     LoadDefinition(Definition());
+    // The names a screen reader gives the controls without a caption; the path field takes its
+    // caption's.
+    DriveBox->Widget()->setAccessibleName(QStringLiteral("Drive"));
+    DirBox->Widget()->setAccessibleName(QStringLiteral("Folders"));
+    FileList->Widget()->setAccessibleName(QStringLiteral("Files"));
 }
 
 TMethodAddress TMainForm::MethodAddress(const std::string& name)

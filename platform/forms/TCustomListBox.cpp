@@ -6,6 +6,7 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TReader.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListView>
@@ -28,6 +29,9 @@ protected:
         // Skips the list view's own focus handling, which would make the first row current.
         QAbstractScrollArea::focusInEvent(event);
         viewport()->update();
+        // After Qt has announced the list itself, which it does once this event is handled.
+        QMetaObject::invokeMethod(
+            this, [this] { owner_.AnnounceCurrent(); }, Qt::QueuedConnection);
     }
 
     void mousePressEvent(QMouseEvent* event) override
@@ -168,6 +172,7 @@ void TCustomListBox::SetItemIndex(int index)
         View()->scrollTo(row);
     }
     View()->viewport()->update();
+    AnnounceCurrent();
 }
 
 void TCustomListBox::SetItemHeight(int height)
@@ -195,6 +200,22 @@ bool TCustomListBox::DraggedOut()
     bool dragged = false;
     Application->ProcessMessage([&] { dragged = DragOut(); });
     return dragged;
+}
+
+void TCustomListBox::AnnounceCurrent()
+{
+    QListView* view = View();
+    const QModelIndex current = view->currentIndex();
+    if (!QAccessible::isActive() || !view->hasFocus() || !current.isValid())
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface* entry = table ? table->cellAt(current.row(), 0) : nullptr;
+    if (!entry)
+        return;
+    QAccessibleEvent event(view, QAccessible::Focus);
+    event.setChild(list->indexOfChild(entry));
+    QAccessible::updateAccessibility(&event);
 }
 
 void TCustomListBox::Click()

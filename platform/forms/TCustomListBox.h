@@ -23,6 +23,9 @@ namespace plat
 //   letters jump to a name).
 // - A press on an entry and moves with the left button held select as Qt's list view does; when
 //   the pointer then leaves the list, DragOut() may take over the gesture (see there).
+// - A screen reader is told the current entry when the list takes the focus and whenever the
+//   program sets the entry while the list has the focus (a list that rebuilds its entries on a
+//   move announces the entry of the rebuilt list, which a screen reader can still look up).
 class TCustomListBox : public TWinControl
 {
 public:
@@ -71,6 +74,7 @@ private:
 
     void UserMayHaveSelected(int before);
     bool DraggedOut();
+    void AnnounceCurrent();
 
     TListItems items_;
     int itemHeight_ = 16;

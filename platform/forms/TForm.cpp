@@ -3,6 +3,7 @@
 
 #include "platform/forms/TForm.h"
 
+#include "platform/forms/AccessibleFactory.h"
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/FixedWindowSize.h"
@@ -24,6 +25,7 @@ namespace plat
 
 TForm::TForm(TComponent* owner) : TWinControl(owner)
 {
+    InstallAccessibleFactory();
     SetColor(clBtnFace);
     auto* window = new QWidget(nullptr, Qt::Window);
     window->setAttribute(Qt::WA_QuitOnClose, false); // the application decides when to end

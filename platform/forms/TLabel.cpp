@@ -4,7 +4,9 @@
 #include "platform/forms/TLabel.h"
 
 #include "platform/forms/DisplayText.h"
+#include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
+#include "platform/forms/TWinControl.h"
 
 #include <QLabel>
 
@@ -39,6 +41,12 @@ void TLabel::SetAutoSize(bool autoSize)
     AdjustSize();
 }
 
+void TLabel::SetFocusControl(TWinControl* control)
+{
+    focusControl_ = control;
+    Label()->setBuddy(control ? control->Widget() : nullptr);
+}
+
 void TLabel::AdjustSize()
 {
     if (!autoSize_ || Loading() || !Widget())
@@ -65,6 +73,13 @@ bool TLabel::ReadProperty(const std::string& name, const TValue& value, TReader&
         SetCaption(TReader::String(value));
     else if (name == "AutoSize")
         SetAutoSize(TReader::Bool(value));
+    else if (name == "FocusControl")
+        reader.Reference(value, [this](TComponent* target) {
+            auto* control = dynamic_cast<TWinControl*>(target);
+            if (!control)
+                throw Exception("Invalid property value: " + target->Name() + " cannot take the focus");
+            SetFocusControl(control);
+        });
     else
         return TControl::ReadProperty(name, value, reader);
     return true;

@@ -12,8 +12,11 @@ class QLabel;
 namespace plat
 {
 
+class TWinControl;
+
 // A caption drawn on its parent's background; takes no focus. With AutoSize (the default) it
-// sizes itself to its text.
+// sizes itself to its text. FocusControl is the control it captions: a screen reader takes the
+// caption as that control's name.
 class TLabel : public TControl
 {
 public:
@@ -23,6 +26,8 @@ public:
     void SetCaption(const std::string& caption);
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
+    TWinControl* FocusControl() const { return focusControl_; }
+    void SetFocusControl(TWinControl* control);
 
     bool ReadProperty(const std::string& name, const TValue& value, TReader& reader) override;
     void Loaded() override;
@@ -36,6 +41,7 @@ private:
 
     std::string caption_;
     bool autoSize_ = true;
+    TWinControl* focusControl_ = nullptr;
 };
 
 } // namespace plat

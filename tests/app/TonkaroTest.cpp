@@ -6,6 +6,7 @@
 #include "app/TonkaroMain.h"
 #include "platform/forms/TApplication.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -61,6 +62,8 @@ TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
         EXPECT_EQ(seen.title, "Tonkaro");
         EXPECT_EQ(seen.path, "C:\\");
         EXPECT_EQ(Application->Title(), "Tonkaro");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name), "Tonkaro")
+            << "a screen reader names the program by its title";
         EXPECT_EQ(Application->MainForm(), nullptr) << "the window is destroyed at the end";
     }
 }
