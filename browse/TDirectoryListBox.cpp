@@ -3,6 +3,7 @@
 
 #include "browse/TDirectoryListBox.h"
 
+#include "browse/EntryPictures.h"
 #include "browse/PathRoutines.h"
 #include "browse/SplitPathText.h"
 #include "browse/TDriveComboBox.h"
@@ -14,7 +15,6 @@
 
 #include <QListView>
 #include <QPainter>
-#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
@@ -187,17 +187,17 @@ void TDirectoryListBox::DrawItem(QPainter& painter, const QStyleOptionViewItem& 
         return;
     }
     const FolderEntries::Entry& entry = entries_.Entries()[index];
-    QStyle::StandardPixmap picture = QStyle::SP_DirOpenIcon;
+    using Picture = EntryPictures::Kind;
+    Picture picture = Picture::OpenFolder;
     if (entry.kind == FolderEntries::Kind::Subfolder)
-        picture = QStyle::SP_DirClosedIcon;
+        picture = Picture::ClosedFolder;
     else if (index == 0)
-        picture =
-            entry.text.size() > 1 && entry.text[1] == '\\' ? QStyle::SP_DriveNetIcon : QStyle::SP_DriveHDIcon;
+        picture = entry.text.size() > 1 && entry.text[1] == '\\' ? Picture::NetworkDrive : Picture::HardDrive;
 
     QStyleOptionViewItem drawn = option;
     drawn.rect.adjust(entry.level * indentPerLevel, 0, 0, 0);
     drawn.features |= QStyleOptionViewItem::HasDecoration;
-    drawn.icon = View()->style()->standardIcon(picture, nullptr, View());
+    drawn.icon = EntryPictures::Of(picture);
     drawn.decorationSize = QSize(16, 16);
     drawn.font.setBold(entry.kind == FolderEntries::Kind::Current);
     TCustomListBox::DrawItem(painter, drawn, index);

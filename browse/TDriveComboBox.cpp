@@ -3,6 +3,7 @@
 
 #include "browse/TDriveComboBox.h"
 
+#include "browse/EntryPictures.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
-#include <QStyle>
 
 using namespace plat;
 
@@ -23,17 +23,17 @@ char LowerLetter(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-QStyle::StandardPixmap DrivePicture(UINT kind)
+EntryPictures::Kind DrivePicture(UINT kind)
 {
     switch (kind) {
     case DRIVE_REMOVABLE:
-        return QStyle::SP_DriveFDIcon;
+        return EntryPictures::Kind::RemovableDrive;
     case DRIVE_REMOTE:
-        return QStyle::SP_DriveNetIcon;
+        return EntryPictures::Kind::NetworkDrive;
     case DRIVE_CDROM:
-        return QStyle::SP_DriveCDIcon;
+        return EntryPictures::Kind::CdDrive;
     default:
-        return QStyle::SP_DriveHDIcon;
+        return EntryPictures::Kind::HardDrive;
     }
 }
 
@@ -48,7 +48,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DecorationRole && index.isValid())
-            return owner_.Combo()->style()->standardIcon(DrivePicture(owner_.DriveKind(index.row())));
+            return EntryPictures::Of(DrivePicture(owner_.DriveKind(index.row())));
         return QIdentityProxyModel::data(index, role);
     }
 

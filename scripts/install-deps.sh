@@ -9,6 +9,8 @@ packages=(
     # build
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsndfile1-dev libpulse-dev
+    # the start-up benchmark watches for the window's map on the X server (bench/tools/MapTime)
+    libxcb1-dev
     # the window's size limits told to a Wayland compositor: Qt's native window handles, the
     # client library and the window protocol
     qt6-base-private-dev libwayland-dev wayland-protocols

@@ -5,13 +5,13 @@
 
 #include "platform/forms/ErrorBox.h"
 #include "platform/forms/Exception.h"
+#include "platform/forms/ResourceIcon.h"
 #include "platform/forms/TForm.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDateTime>
 #include <QEvent>
-#include <QFile>
 #include <QIcon>
 #include <QSocketNotifier>
 #include <algorithm>
@@ -75,8 +75,8 @@ void TApplication::Initialize(int& argc, char** argv)
         ownQApp_ = std::make_unique<QApplication>(argc, argv);
     ListenForTerminationSignals();
     QApplication::setQuitOnLastWindowClosed(false);
-    if (QFile::exists(":/MAINICON.ico"))
-        QApplication::setWindowIcon(QIcon(":/MAINICON.ico"));
+    if (const QIcon icon = ResourceIcon("MAINICON"); !icon.isNull())
+        QApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetTitle(const std::string& title)

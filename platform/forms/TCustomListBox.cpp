@@ -11,7 +11,10 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 namespace plat
 {
@@ -24,6 +27,16 @@ public:
     explicit ListView(TCustomListBox& owner) : owner_(owner) {}
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
+            KeepBottomEdge();
+        const bool handled = QListView::event(event);
+        if (event->type() == QEvent::Paint && Fractional())
+            DrawBottomEdge();
+        return handled;
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         // Skips the list view's own focus handling, which would make the first row current.
@@ -84,6 +97,23 @@ protected:
     }
 
 private:
+    // At a fractional scale the widget's last logical row starts inside a device row, and the
+    // painting of the widget is clipped above that device row, so the frame's bottom line is lost.
+    // There the frame is drawn once more, one logical pixel shorter, and the viewport ends above
+    // it; whole scales keep the usual frame and layout.
+    bool Fractional() const { return devicePixelRatioF() != std::floor(devicePixelRatioF()); }
+
+    void KeepBottomEdge() { setViewportMargins(0, 0, 0, Fractional() ? 1 : 0); }
+
+    void DrawBottomEdge()
+    {
+        QPainter painter(this);
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        option.rect.setBottom(option.rect.bottom() - 1);
+        style()->drawControl(QStyle::CE_ShapedFrame, &option, &painter, this);
+    }
+
     // Only the left button selects; a click elsewhere than on an entry selects nothing.
     bool PressesAnEntry(const QMouseEvent& event) const
     {

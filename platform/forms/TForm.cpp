@@ -7,13 +7,13 @@
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/FixedWindowSize.h"
+#include "platform/forms/ResourceIcon.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TScreen.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
 #include <QPalette>
 #include <QWidget>
@@ -343,9 +343,8 @@ bool TForm::ReadProperty(const std::string& name, const TValue& value, TReader& 
     } else if (name == "TextHeight") {
         textHeight_ = TReader::Int(value);
     } else if (name == "Icon") {
-        const QString resource = ":/" + QString::fromStdString(TReader::Ident(value)) + ".ico";
-        if (QFile::exists(resource)) {
-            const QIcon icon(resource);
+        const QIcon icon = ResourceIcon(QString::fromStdString(TReader::Ident(value)));
+        if (!icon.isNull()) {
             Widget()->setWindowIcon(icon);
             if (Application && (!Application->MainForm() || Application->MainForm() == this))
                 QApplication::setWindowIcon(icon);
