@@ -23,7 +23,8 @@ foreach(icon IN LISTS TONKARO_ICONS)
 endforeach()
 
 # The manual page, installed compressed as gzip -9n makes it: at the highest level and with no name
-# or time in the header, so that every build gives the same bytes.
+# or time in the header, so that every build gives the same bytes. (Package.cmake, included after
+# this file, compresses the change log the same way.)
 function(tonkaro_gzip source target)
     execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
     set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
