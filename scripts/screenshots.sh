@@ -63,13 +63,18 @@ CONF
 
 xvfb_start || fail "Xvfb did not start"
 
-shoot() { # file window-size [environment...]
-    local file=$1 size=$2 wid
+shoot() { # file scale [environment...]
+    local file=$1 scale=$2 size wid
     shift 2
+    size=$((441 * scale))x$((300 * scale))
     env "$@" "$TONKARO_BIN" "$samples/kick.wav" >>"$TONKARO_LOG" 2>&1 &
     TONKARO_PID=$!
     wid=$(x_wait_window Tonkaro "$size" 20) || fail "no $size window for $file: $(cat "$TONKARO_LOG")"
     tonkaro_wait_folder "$samples" || fail "the lists did not go to $samples for $file"
+    # A click on the opened file, as a user picks it, takes the focus from the path field, whose
+    # blinking caret would make every picture a little different; then the pointer leaves.
+    x_click "$wid" $((230 * scale)) $((114 * scale))
+    xdotool mousemove 1270 790
     sleep 1 # let the lists finish painting
     import -window "$wid" "$W/shot.png" || fail "no screenshot for $file"
     tonkaro_stop
@@ -78,7 +83,7 @@ shoot() { # file window-size [environment...]
     echo "resources/$file: $size"
 }
 
-shoot screenshot-96dpi.png "$TONKARO_MAIN_SIZE"
-shoot screenshot-dark.png "$TONKARO_MAIN_SIZE" QT_QPA_PLATFORMTHEME=qt6ct
+shoot screenshot-96dpi.png 1
+shoot screenshot-dark.png 1 QT_QPA_PLATFORMTHEME=qt6ct
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
-shoot screenshot-192dpi.png 882x600
+shoot screenshot-192dpi.png 2
