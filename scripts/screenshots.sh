@@ -7,17 +7,17 @@
 #   resources/screenshot-dark.png    a dark colour scheme (qt6ct's "darker" with the Fusion style)
 #   resources/screenshot-192dpi.png  a screen of 192 dpi (Xft.dpi, as desktops set it)
 #
-# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build; configured and built as needed)
+# Usage: scripts/screenshots.sh [BUILD_DIR]   (default: build in the source tree; configured and
+# built as needed)
 # Needs what scripts/install-deps.sh installs (Xvfb, xdotool, x11-utils, imagemagick, sox, qt6ct).
 set -euo pipefail
 
+build=$(realpath -m "${1:-$(dirname "$0")/../build}")
 cd "$(dirname "$0")/.."
 source=$PWD
-build=${1:-build}
 [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target tonkaro
-TONKARO_BIN=$(cd "$build" && pwd)/tonkaro
-export TONKARO_BIN
+export TONKARO_BIN=$build/tonkaro
 
 source tests/e2e/lib/xvfb.sh
 source tests/e2e/lib/pulse.sh
