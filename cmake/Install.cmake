@@ -12,9 +12,22 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/${TONKARO_APP_ID}.desktop
 install(FILES ${CMAKE_SOURCE_DIR}/resources/${TONKARO_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# One PNG per size the generator draws, each into its own folder of the hicolor theme.
-file(GLOB TONKARO_ICON_SIZES RELATIVE ${CMAKE_SOURCE_DIR}/resources/icons ${CMAKE_SOURCE_DIR}/resources/icons/*)
-foreach(size IN LISTS TONKARO_ICON_SIZES)
-    install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/${size}/${TONKARO_APP_ID}.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+# Every rendition the generator draws (a PNG per size, the SVG for the rest), each into the folder
+# of the hicolor theme that its own folder names.
+file(GLOB TONKARO_ICONS RELATIVE ${CMAKE_SOURCE_DIR}/resources/icons
+    ${CMAKE_SOURCE_DIR}/resources/icons/*/${TONKARO_APP_ID}.*)
+foreach(icon IN LISTS TONKARO_ICONS)
+    get_filename_component(folder ${icon} DIRECTORY)
+    install(FILES ${CMAKE_SOURCE_DIR}/resources/icons/${icon}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${folder}/apps)
 endforeach()
+
+# The manual page, installed compressed as gzip -9n makes it: at the highest level and with no name
+# or time in the header, so that every build gives the same bytes. (Package.cmake, included after
+# this file, compresses the change log the same way.)
+function(tonkaro_gzip source target)
+    execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${target} COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+tonkaro_gzip(${CMAKE_SOURCE_DIR}/resources/tonkaro.1 ${CMAKE_BINARY_DIR}/tonkaro.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/tonkaro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

@@ -6,8 +6,9 @@
 set(CPACK_PACKAGE_NAME tonkaro)
 set(CPACK_PACKAGE_VENDOR "Tonkaro")
 if(NOT CPACK_PACKAGE_CONTACT)
-    set(CPACK_PACKAGE_CONTACT "Tonkaro developers <maintainers@tonkaro.org>")
+    set(CPACK_PACKAGE_CONTACT "Tonkaro developers <tonkaro@tonkaro.org>")
 endif()
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tonkaro.org/")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "browse folders and hear wave files the moment you select them")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Tonkaro is a small, fast desktop program for auditioning wave sound files.\n"
@@ -18,10 +19,21 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package's own revision: version 1.0.0-1 is the first package of release 1.0.0, whose entry in
+# resources/debian/changelog (changelog.Debian.gz) carries the same version.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+
+# What Debian wants beside the program: the copyright in its machine-readable format, the change log
+# (compressed like the manual page) and the reasons for the lintian tags that do not apply.
+tonkaro_gzip(${CMAKE_SOURCE_DIR}/resources/debian/changelog ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/copyright ${CMAKE_BINARY_DIR}/changelog.Debian.gz
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tonkaro)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/debian/lintian-overrides
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME tonkaro)
 
 include(CPack)

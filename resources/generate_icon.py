@@ -6,6 +6,7 @@
 Usage: generate_icon.py [--ico-only] [folder]. Writes into the folder (default: this script's folder):
   MAINICON.ico                     six BMP images: 16, 32, 48 px at 4 and 8 bits per pixel
   icons/<N>x<N>/org.tonkaro.Tonkaro.png  true-colour renditions for the desktop's icon theme
+  icons/scalable/org.tonkaro.Tonkaro.svg the same picture as vectors, for every other size
 
 The drawing is a list of shapes given by signed distance functions on a 48 x 48 canvas, so one
 picture serves every size; at 16 px the same picture is placed pixel by pixel instead. Only +, -,
@@ -77,6 +78,7 @@ def polygon(points):
         d = math.sqrt(best)
         return -d if inside else d
 
+    sdf.points = points
     return sdf
 
 
@@ -95,6 +97,7 @@ def arc(cx, cy, radius, thickness, slope):
         lower = (-dy - slope * dx) / norm
         return max(ring, upper, lower)
 
+    sdf.arc = (cx, cy, radius, thickness, slope)
     return sdf
 
 
@@ -311,6 +314,63 @@ def png_file(size):
             + png_chunk(b"IEND", b""))
 
 
+def number(v):
+    """A coordinate as short, exact-enough SVG text: three decimals at most, no trailing zeros."""
+    text = "%.3f" % v
+    return text.rstrip("0").rstrip(".")
+
+
+def inset(points, d):
+    """The polygon moved d inward along each edge; corners where the moved edges meet."""
+    area = sum(points[i - 1][0] * points[i][1] - points[i][0] * points[i - 1][1] for i in range(len(points)))
+    side = 1.0 if area > 0.0 else -1.0
+    lines = []
+    for i in range(len(points)):
+        (ax, ay), (bx, by) = points[i], points[(i + 1) % len(points)]
+        length = math.sqrt((bx - ax) ** 2 + (by - ay) ** 2)
+        nx, ny = -(by - ay) / length * side, (bx - ax) / length * side
+        lines.append(((ax + nx * d, ay + ny * d), (bx - ax, by - ay)))
+    corners = []
+    for i in range(len(lines)):
+        (px, py), (ux, uy) = lines[i - 1]
+        (qx, qy), (vx, vy) = lines[i]
+        t = ((qx - px) * vy - (qy - py) * vx) / (ux * vy - uy * vx)
+        corners.append((px + ux * t, py + uy * t))
+    return corners
+
+
+def svg_path(points):
+    return "M" + " ".join("%s %s" % (number(x), number(y)) for x, y in points) + "Z"
+
+
+def svg_layer(layer, outline_width):
+    """One layer as an SVG element. An outline lies inside its shape, as in the bitmaps: the fill is
+    drawn over the shape moved in by half the outline, and the outline as that path's stroke."""
+    colour = "#%02x%02x%02x"
+    if hasattr(layer.sdf, "arc"):
+        cx, cy, radius, thickness, slope = layer.sdf.arc
+        # The band is cut along the lines through the centre; a butt line end is cut the same way.
+        dx, dy = radius / math.sqrt(1.0 + slope * slope), radius * slope / math.sqrt(1.0 + slope * slope)
+        return ('<path d="M%s %sA%s %s 0 0 1 %s %s" fill="none" stroke="%s" stroke-width="%s"/>'
+                % (number(cx + dx), number(cy - dy), number(radius), number(radius), number(cx + dx),
+                   number(cy + dy), colour % layer.fill, number(thickness)))
+    if layer.outline is None:
+        return '<path d="%s" fill="%s"/>' % (svg_path(layer.sdf.points), colour % layer.fill)
+    return ('<path d="%s" fill="%s" stroke="%s" stroke-width="%s"/>'
+            % (svg_path(inset(layer.sdf.points, outline_width / 2.0)), colour % layer.fill, colour % layer.outline,
+               number(outline_width)))
+
+
+def svg_file():
+    """The picture as the large renditions draw it, as a scalable icon: back layer first."""
+    layers = drawing(256)
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 48 48">']
+    lines += ["  " + svg_layer(layer, 1.25) for layer in reversed(layers)]
+    lines.append("</svg>")
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -327,6 +387,7 @@ def main():
         return
     for size in PNG_SIZES:
         write(os.path.join(out, "icons", "%dx%d" % (size, size), ICON_NAME + ".png"), png_file(size))
+    write(os.path.join(out, "icons", "scalable", ICON_NAME + ".svg"), svg_file())
 
 
 if __name__ == "__main__":

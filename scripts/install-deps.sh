@@ -18,9 +18,10 @@ packages=(
     # run: fonts, the sound server client tools
     fonts-dejavu-core pulseaudio pulseaudio-utils qt6-wayland
     # test: virtual X server and its tools, recording and measuring sound, a file system whose
-    # reads hang (FUSE), packaging checks, a Wayland compositor, a dark palette (qt6ct)
+    # reads hang (FUSE), packaging checks (Debian's rules: lintian; the manual page: man-db), a
+    # Wayland compositor, a dark palette (qt6ct)
     xvfb xauth xdotool x11-utils imagemagick sox python3 fuse3 python3-fusepy
-    desktop-file-utils appstream dpkg-dev file valgrind weston qt6ct
+    desktop-file-utils appstream dpkg-dev lintian man-db file valgrind weston qt6ct
     # fuzzing the play path (scripts/fuzz.sh)
     clang libclang-rt-14-dev
 )

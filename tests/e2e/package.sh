@@ -2,10 +2,14 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a build tree, unpacks it into a scratch root and checks what a
-# desktop gets from it: the runtime dependencies cover every library the binary links, the desktop
-# entry and the AppStream metainfo validate, the icons sit in the hicolor theme at the sizes their
-# folders name, and the installed program starts with a wave file under a real X server and exits 0
-# after a close request.
+# desktop and a packager get from it: lintian finds no error and no warning; the runtime
+# dependencies cover every library the binary links; the binary is hardened (PIE, full RELRO,
+# stack protector, checked buffer calls); the copyright file, the change log of this version and a
+# manual page that covers every option of --help are in place; the desktop entry and the AppStream
+# metainfo validate (pedantic), the metainfo names its licence, developer and content rating and
+# shows the committed screenshots at their size; the icons sit in the hicolor theme at the sizes
+# their folders name, with a scalable one; and the installed program starts with a wave file under
+# a real X server and exits 0 after a close request.
 #
 # Usage: package.sh [BUILD_DIR]   (default: the folder of $TONKARO_BIN, the program of the build)
 # Exit 77 (skipped) when a needed tool is missing.
@@ -23,7 +27,7 @@ skip() {
     exit 77
 }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli objdump; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli objdump readelf lintian man; do
     command -v "$tool" >/dev/null || skip "$tool not found"
 done
 
@@ -86,6 +90,61 @@ for soname in "${needed[@]}"; do
 done
 echo "dependencies cover: ${needed[*]}"
 
+# ---- Debian's rules ------------------------------------------------------------------------------
+# Errors and warnings fail; the informational and pedantic notes are shown for the log.
+lintian --fail-on error,warning --display-info --pedantic --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian finds errors or warnings"; }
+echo "lintian: no error, no warning$([ -s "$work/lintian.log" ] && printf '; notes:\n%s' "$(cat "$work/lintian.log")")"
+
+# The hardening flags leave their marks in the binary: a position-independent executable, the
+# relocations read-only before main() runs (full RELRO: a GNU_RELRO segment, bound now), the
+# stack protector's failure routine, and checked buffer calls (__NAME_chk) where the compiler
+# could check them: a binary that calls libc routines which have a checked form but calls none of
+# the checked forms was built without _FORTIFY_SOURCE.
+readelf -lW "$bin" | grep -q '^ *GNU_RELRO ' || fail "the binary has no GNU_RELRO segment"
+flags=$(readelf -d "$bin" | grep '(FLAGS_1)' || true)
+grep -qw NOW <<<"$flags" || fail "the binary is not bound at load time (-z now): $flags"
+grep -qw PIE <<<"$flags" || fail "the binary is not a position-independent executable: $flags"
+imports=$(objdump -T "$bin")
+grep -q '__stack_chk_fail' <<<"$imports" || fail "the binary has no stack protector"
+if ! grep -Eq '__[a-z0-9_]+_chk\b' <<<"$(grep -v __stack_chk_fail <<<"$imports")"; then
+    libc=$(ldd "$bin" | awk '$1 == "libc.so.6" { print $3 }')
+    unchecked=$(objdump -T "$libc" | awk '$NF ~ /^__[a-z0-9_]+_chk$/ { print substr($NF, 3, length($NF) - 6) }' |
+        sort -u | comm -12 - <(awk '$NF ~ /^[a-z]/ { print $NF }' <<<"$imports" | sort -u))
+    [ -z "$unchecked" ] || fail "the binary calls only unchecked forms of $(tr "\n" " " <<<"$unchecked")(no _FORTIFY_SOURCE)"
+fi
+echo "hardened: PIE, full RELRO, stack protector, fortified calls"
+
+# ---- documentation -------------------------------------------------------------------------------
+doc=$root/usr/share/doc/tonkaro
+copyright=$doc/copyright
+[ -f "$copyright" ] || fail "no usr/share/doc/tonkaro/copyright"
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "the copyright file is not in Debian's machine-readable format"
+grep -q '^License: GPL-3.0-or-later$' "$copyright" || fail "the copyright file does not name GPL-3.0-or-later"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL-3 text"
+changelog=$doc/changelog.Debian.gz
+gzip -t "$changelog" || fail "no gzip'd changelog.Debian.gz"
+version=$(dpkg-deb -f "$deb" Version)
+top=$(gzip -dc "$changelog" | head -n 1)
+[[ "$top" == "tonkaro ($version) "* ]] || fail "the change log begins with '$top', not the package's version $version"
+
+manual=$root/usr/share/man/man1/tonkaro.1.gz
+gzip -t "$manual" || fail "no gzip'd usr/share/man/man1/tonkaro.1.gz"
+page=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$manual" 2>"$work/man.log") || fail "man cannot show the manual page"
+[ ! -s "$work/man.log" ] || fail "man complains about the manual page: $(cat "$work/man.log")"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "DRIVE LETTERS" SOUND FILES "EXIT STATUS"; do
+    grep -q "^$section\$" <<<"$page" || fail "the manual page has no $section section"
+done
+# Every option the program's own usage lists is described in the manual page.
+mapfile -t options < <("$bin" --help | awk '/^ +-/ { sub(/^ +/, ""); split($0, column, /   */)
+    n = split(column[1], names, /, /); for (i = 1; i <= n; i++) print names[i] }')
+[ ${#options[@]} -ge 5 ] || fail "--help lists the options: ${options[*]}"
+for option in "${options[@]}"; do
+    grep -qE "(^|[ ,])$option([ ,]|$)" <<<"$page" || fail "the manual page does not describe $option"
+done
+echo "copyright, change log ($version) and manual page (options: ${options[*]}) are in place"
+
 # ---- desktop entry ------------------------------------------------------------------------------
 desktop=$root/usr/share/applications/$APP_ID.desktop
 [ -f "$desktop" ] || fail "no desktop entry at usr/share/applications/$APP_ID.desktop"
@@ -111,13 +170,31 @@ for icon in "$root"/usr/share/icons/hicolor/*/apps/$APP_ID.png; do
     [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$folder icon is not a PNG"
     [ "$(png_size "$icon")" = "$folder" ] || fail "the icon in $folder is $(png_size "$icon")"
 done
+[ -f "$root/usr/share/icons/hicolor/256x256/apps/$APP_ID.png" ] || fail "no 256x256 icon in hicolor"
+svg=$root/usr/share/icons/hicolor/scalable/apps/$APP_ID.svg
+grep -q '<svg xmlns="http://www.w3.org/2000/svg"' "$svg" 2>/dev/null || fail "no scalable SVG icon in hicolor"
 
 # ---- metainfo -----------------------------------------------------------------------------------
 metainfo=$root/usr/share/metainfo/$APP_ID.metainfo.xml
 [ -f "$metainfo" ] || fail "no metainfo at usr/share/metainfo/$APP_ID.metainfo.xml"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli rejects the metainfo"
 grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" ||
     fail "the metainfo does not launch $APP_ID.desktop"
+for element in '<project_license>GPL-3.0-or-later</project_license>' '<developer id="[^"]+">' \
+    '<content_rating type="oars-1.1"' "<release version=\"${version%-*}\" date=\"[0-9-]+\""; do
+    grep -Eq "$element" "$metainfo" || fail "the metainfo lacks $element"
+done
+# Each screenshot is one committed under resources/, at the size the metainfo gives.
+shots=$(grep -o '<image type="source" width="[0-9]*" height="[0-9]*">https://[^<]*</image>' "$metainfo" || true)
+[ "$(wc -l <<<"$shots")" -ge 3 ] || fail "the metainfo shows fewer than three screenshots"
+image='width="([0-9]+)" height="([0-9]+)">https://[^<]*/([^/<]+)</image>'
+while read -r shot; do
+    [[ "$shot" =~ $image ]] || fail "cannot read the screenshot $shot"
+    size=${BASH_REMATCH[1]}x${BASH_REMATCH[2]}
+    file=${TONKARO_SOURCE:-$(dirname "$0")/../..}/resources/${BASH_REMATCH[3]}
+    [ -f "$file" ] || fail "the metainfo shows $(basename "$file"), which resources/ does not hold"
+    [ "$(png_size "$file")" = "$size" ] || fail "$(basename "$file") is $(png_size "$file"), the metainfo says $size"
+done <<<"$shots"
 echo "desktop entry, metainfo and icons are in place"
 
 # ---- the installed program under a real X server -------------------------------------------------
