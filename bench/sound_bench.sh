@@ -7,7 +7,7 @@ set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR [benchmark options...]}
 shift
-. "$here/../tests/e2e/lib/pulse.sh"
-trap pulse_stop EXIT
-pulse_start || { echo "the sound server did not start" >&2; exit 1; }
+export TONKARO_BIN=${TONKARO_BIN:-$build/tonkaro}
+source "$here/../tests/e2e/lib/e2e.sh"
+e2e_setup pulse
 "$build/bench/SoundBench" "$@"
