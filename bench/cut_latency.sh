@@ -39,11 +39,9 @@
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-12}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/e2e.sh"
 # The sound server starts anew for each condition.
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
 e2e_setup x paplay python3 InputPlayer FirstSound

@@ -13,11 +13,9 @@
 # Usage: bench/drop_latency.sh BUILD_DIR [RUNS]   (RUNS defaults to 20)
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-20}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/e2e.sh"
 e2e_setup x pulse DragSource FirstSound
 
 sox -n -r 44100 -c 2 -b 16 "$W/tone.wav" synth 0.3 sine 660

@@ -15,11 +15,9 @@
 # Usage: bench/soundserver_faults.sh BUILD_DIR [RUNS]   (RUNS defaults to 10)
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-10}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/e2e.sh"
 e2e_setup x pulse PingWindow FirstSound
 stop_watch() {
     [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null

@@ -24,9 +24,9 @@ if [ -z "$build" ] && [ -n "${TONKARO_BIN:-}" ]; then
     build=$(dirname "$TONKARO_BIN")
 fi
 [ -n "$build" ] || fail "no build tree: pass BUILD_DIR or set TONKARO_BIN"
-build=$(cd "$build" && pwd)
+e2e_build_tree "$build"
+build=$E2E_BUILD
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build tree (no CPackConfig.cmake)"
-export TONKARO_BIN=${TONKARO_BIN:-$build/tonkaro} TONKARO_TOOLS=${TONKARO_TOOLS:-$build/tests}
 e2e_setup
 work=$W
 

@@ -18,6 +18,8 @@
 #       Name          (a capital first letter) the test tool Name is built in TONKARO_TOOLS
 #       name          the command name is on the PATH
 #   e2e_at_exit FUNCTION  run FUNCTION at exit, before the libraries stop what they started
+#   e2e_build_tree DIR    take the program and the test tools from the build tree DIR: exports
+#                         TONKARO_BIN and TONKARO_TOOLS; the tree's absolute path is E2E_BUILD
 # Settings: E2E_KEEP=1 keeps $W at exit and names it.
 
 e2e_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -63,6 +65,11 @@ e2e_setup() { # need...
         pulse-folder) pulse_prepare || fail "no private folder for the sound server" ;;
         esac
     done
+}
+
+e2e_build_tree() { # dir
+    E2E_BUILD=$(cd "$1" && pwd) || fail "no build tree $1"
+    export TONKARO_BIN=$E2E_BUILD/tonkaro TONKARO_TOOLS=$E2E_BUILD/tests
 }
 
 e2e_at_exit() { # function
