@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Watching the program from outside, for end-to-end scripts. Source lib/xvfb.sh and lib/pulse.sh
-# first; needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of the test tools).
+# Watching the program from outside, for end-to-end scripts; sourced by lib/e2e.sh after
+# lib/xvfb.sh and lib/pulse.sh. Needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of
+# the test tools).
 #   tonkaro_start [ARG...]      start the program in the background (TONKARO_PID); its standard
 #                               streams go to $TONKARO_LOG
 #   tonkaro_stop                end it and wait for it
