@@ -10,15 +10,15 @@
 #include "app/TonkaroMain.h"
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/Messages.h"
-#include "platform/forms/ReportCapture.h"
 #include "platform/forms/TApplication.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/DropFiles.h"
 #include "platform/sound/CaptureOutput.h"
-#include "platform/sound/ToneFiles.h"
 #include "platform/system/CurrentDirectory.h"
 #include "support/ExtraDrives.h"
+#include "support/ReportCapture.h"
 #include "support/TempDrives.h"
+#include "support/ToneFiles.h"
 
 #include <QLineEdit>
 #include <QListView>
