@@ -39,22 +39,17 @@
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-12}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/xvfb.sh"
-source "$here/../tests/e2e/lib/pulse.sh"
-source "$here/../tests/e2e/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+# The sound server starts anew for each condition.
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-if ! command -v paplay >/dev/null || ! command -v python3 >/dev/null; then
-    skip "paplay or python3 not found"
-fi
-for tool in "$TONKARO_BIN" "$TONKARO_TOOLS/InputPlayer" "$TONKARO_TOOLS/FirstSound"; do
-    [ -x "$tool" ] || fail "$tool not built"
-done
+e2e_setup x paplay python3 InputPlayer FirstSound
+stop_players() {
+    [ -n "${player:-}" ] && kill "$player" 2>/dev/null
+    [ -n "${INPUT_PID:-}" ] && kill "$INPUT_PID" 2>/dev/null
+}
+e2e_at_exit stop_players
 
 # The tone before plays at OLD_LEVEL; the new sound's first frame is the first above NEW_LEVEL,
 # which the ramp's first step (NEW_STEP) clears by far. Audible means above -60 dBFS.
@@ -62,17 +57,6 @@ OLD_LEVEL=0.01
 NEW_LEVEL=0.025
 NEW_STEP=0.05
 AUDIBLE=0.001
-
-W=$(mktemp -d)
-cleanup() {
-    [ -n "${player:-}" ] && kill "$player" 2>/dev/null
-    [ -n "${INPUT_PID:-}" ] && kill "$INPUT_PID" 2>/dev/null
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
 
 # The folder, in list order: a long quiet tone above each of the two files the key lands on.
 #   a.wav  20 s of 441 Hz at OLD_LEVEL        b.wav  1 KB: the ramp, then a loud tone
@@ -114,8 +98,6 @@ write_wave(os.path.join(folder, "b.wav"), ramp_start((1024 - 44) // 4), 1024)
 write_wave(os.path.join(folder, "d.wav"), ramp_start(RATE // 5), 1 << 30)
 EOF
 
-xvfb_start || fail "Xvfb did not start"
-TONKARO_LOG=$W/program.log
 # Keys and clicks go through one InputPlayer, so that a press costs no process start; each action
 # is answered once it has reached the X server.
 coproc INPUT { "$TONKARO_TOOLS/InputPlayer" 1000; }

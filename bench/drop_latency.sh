@@ -13,35 +13,12 @@
 # Usage: bench/drop_latency.sh BUILD_DIR [RUNS]   (RUNS defaults to 20)
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-20}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/xvfb.sh"
-source "$here/../tests/e2e/lib/pulse.sh"
-source "$here/../tests/e2e/lib/tonkaro.sh"
-source "$here/../tests/e2e/lib/drag.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-for tool in "$TONKARO_BIN" "$TONKARO_TOOLS/DragSource" "$TONKARO_TOOLS/FirstSound"; do
-    [ -x "$tool" ] || fail "$tool not built"
-done
-
-W=$(mktemp -d)
-cleanup() {
-    drag_source_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
+e2e_setup x pulse DragSource FirstSound
 
 sox -n -r 44100 -c 2 -b 16 "$W/tone.wav" synth 0.3 sine 660
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start"
-TONKARO_LOG=$W/program.log
 tonkaro_start
 WID=$(tonkaro_main_window) || fail "the main window did not open"
 drag_source_start "$W/tone.wav" || fail "the drag source did not show"
@@ -53,8 +30,8 @@ watch_monitor() {
 
 # Waits for the first frame, ends the watch, and prints the delay in ms after START.
 delay_after() { # start-ms
-    local i
-    for i in $(seq 250); do
+    local _
+    for _ in $(seq 250); do
         [ -s "$W/first" ] && break
         sleep 0.02
     done

@@ -15,38 +15,19 @@
 # Usage: bench/soundserver_faults.sh BUILD_DIR [RUNS]   (RUNS defaults to 10)
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:?usage: $0 BUILD_DIR [RUNS]}" && pwd)
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD_DIR [RUNS]}"
 runs=${2:-10}
-export TONKARO_BIN=$build/tonkaro TONKARO_TOOLS=$build/tests
-source "$here/../tests/e2e/lib/xvfb.sh"
-source "$here/../tests/e2e/lib/pulse.sh"
-source "$here/../tests/e2e/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-for tool in "$TONKARO_BIN" "$TONKARO_TOOLS/PingWindow" "$TONKARO_TOOLS/FirstSound"; do
-    [ -x "$tool" ] || fail "$tool not built"
-done
-
-W=$(mktemp -d)
-cleanup() {
+e2e_setup x pulse PingWindow FirstSound
+stop_watch() {
     [ -n "${watch:-}" ] && pkill -P "$watch" 2>/dev/null
-    tonkaro_stop
-    pulse_thaw 2>/dev/null
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
 }
-trap cleanup EXIT
+e2e_at_exit stop_watch
 
 # Two short tones: the keys go back and forth between them.
 mkdir -p "$W/tones"
 sox -n -r 44100 -c 2 -b 16 "$W/tones/a.wav" synth 0.3 sine 440
 sox -n -r 44100 -c 2 -b 16 "$W/tones/b.wav" synth 0.3 sine 660
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start"
-TONKARO_LOG=$W/program.log
 tonkaro_start "$W/tones"
 WID=$(tonkaro_main_window) || fail "the main window did not open"
 tonkaro_wait_folder "$W/tones" || fail "the lists did not go to $W/tones"
@@ -85,7 +66,7 @@ ping_runs "$W/none.txt"
 # Kills the server, launches it again and runs PLAYER as soon as it answers; the times from the
 # launch and from the player's start to the first frame go to FILE-launch.txt and FILE-play.txt.
 restart_runs() { # file player...
-    local out=$1 run i launch started
+    local out=$1 run launch started
     shift
     : >"$out-launch.txt"
     : >"$out-play.txt"
@@ -100,7 +81,7 @@ restart_runs() { # file player...
         _pulse_wait_source_outputs 2 || fail "the monitor watch did not attach"
         started=$(date +%s%3N)
         "$@" || fail "$1 failed"
-        for i in $(seq 250); do
+        for _ in $(seq 250); do
             [ -s "$W/first" ] && break
             sleep 0.02
         done

@@ -14,9 +14,8 @@ shift || true
 
 dir=build-fuzz
 work=$dir/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTONKARO_FUZZ=ON -DTONKARO_TESTS=OFF -DTONKARO_BENCHMARKS=OFF >/dev/null
-cmake --build "$dir" --target PlayPathFuzzer MakeFuzzSeeds
+CC=clang CXX=clang++ TONKARO_TARGETS="PlayPathFuzzer MakeFuzzSeeds" \
+    scripts/build.sh "$dir" -DTONKARO_FUZZ=ON -DTONKARO_TESTS=OFF -DTONKARO_BENCHMARKS=OFF
 
 rm -rf "$work/seeds"
 mkdir -p "$work/corpus" "$work/artifacts"

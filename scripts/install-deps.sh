@@ -7,7 +7,9 @@ set -euo pipefail
 
 packages=(
     # build
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config
+    # style checks (scripts/test.sh)
+    clang-format shellcheck
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libsndfile1-dev libpulse-dev
     # the start-up benchmark watches for the window's map on the X server (bench/tools/MapTime)
     libxcb1-dev

@@ -17,10 +17,10 @@
 # The run's folder (samples, the program's output, the last recording) is kept and named at the end.
 set -uo pipefail
 caller=$PWD
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 source=$PWD
 
-changes=10000 valgrind= bin=
+changes=10000 valgrind='' bin=''
 while [ $# -gt 0 ]; do
     case $1 in
     --valgrind) valgrind=1 ;;
@@ -32,16 +32,13 @@ while [ $# -gt 0 ]; do
 done
 
 build() { # dir cmake-args...
-    local dir=$1
-    shift
-    [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null || exit 1
-    ninja -C "$dir" -j2 tonkaro InputPlayer SendDeleteWindow >/dev/null || exit 1
+    TONKARO_TARGETS="tonkaro InputPlayer SendDeleteWindow" scripts/build.sh "$@" >/dev/null || exit 1
 }
 
 launcher=()
 if [ -n "$bin" ]; then
-    export TONKARO_BIN=$bin
-    export TONKARO_TOOLS=$(dirname "$bin")/tests
+    TONKARO_TOOLS=$(dirname "$bin")/tests
+    export TONKARO_BIN=$bin TONKARO_TOOLS
 elif [ -n "$valgrind" ]; then
     build build
     export TONKARO_BIN=$source/build/tonkaro TONKARO_TOOLS=$source/build/tests
@@ -56,23 +53,13 @@ if [ -n "$valgrind" ]; then
     export SOAK_EXIT_SECONDS=${SOAK_EXIT_SECONDS:-300}
 fi
 
-source tests/e2e/lib/xvfb.sh
-source tests/e2e/lib/pulse.sh
-source tests/e2e/lib/tonkaro.sh
+source tests/e2e/lib/e2e.sh
 source tests/e2e/lib/soak.sh
 
-SOAK_DIR=$(mktemp -d /tmp/soak.XXXXXX)
-cleanup() {
-    soak_watch_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    echo "run folder: $SOAK_DIR"
-}
-trap cleanup EXIT
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+E2E_KEEP=1
+e2e_setup x pulse InputPlayer SendDeleteWindow
+SOAK_DIR=$W
+e2e_at_exit soak_watch_stop
 echo "program: ${launcher[*]} $TONKARO_BIN; $changes changes at $SOAK_RATE a second"
 soak_run "$changes" "${launcher[@]}"
 soak_checks_done

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is needed, builds Tonkaro and runs every test, in three configurations:
-#   plain   the release build (build/), every CTest test;
+# Installs what is needed, builds Tonkaro and runs every test, in four configurations:
+#   style   every C++ file as clang-format (.clang-format) writes it, every shell script clean
+#           under shellcheck (warnings and errors);
+#   plain   the release build (build/) with warnings as errors; scripts/run.sh with no display
+#           (it must save a screenshot); every CTest test;
 #   asan    the same tests on a build with AddressSanitizer, LeakSanitizer and
 #           UndefinedBehaviorSanitizer (build-asan/), the program of the end-to-end scripts included;
 #   fuzz    a one-minute run of the play-path fuzzer (build-fuzz/, clang).
 # As root, the tests run as an unprivileged user so that "access denied" cases are real.
 #
 # Usage: scripts/test.sh [ctest options...]
-#   TONKARO_CONFIGS="plain asan fuzz"   the configurations to run (default: all three)
+#   TONKARO_CONFIGS="style plain asan fuzz"   the configurations to run (default: all four)
 #   TONKARO_FUZZ_SECONDS=60             how long the fuzzer runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-configs=${TONKARO_CONFIGS:-plain asan fuzz}
+configs=${TONKARO_CONFIGS:-style plain asan fuzz}
 
 scripts/install-deps.sh
 
@@ -52,10 +55,43 @@ run_suite() { # build-dir [ctest options...]
     as_test_user "$dir" ctest --test-dir "$dir" --output-on-failure --timeout 600 "$@"
 }
 
+# The files of the tree (tracked, or new and not ignored).
+tree_files() {
+    git ls-files --cached --others --exclude-standard
+}
+
+# Shell scripts: *.sh, and files without an ending whose first line names bash or sh.
+shell_scripts() {
+    local file
+    tree_files | while read -r file; do
+        case ${file##*/} in
+        *.sh) echo "$file" ;;
+        *.*) ;;
+        *) head -n 1 "$file" 2>/dev/null | grep -qE '^#!.*[/ ](ba)?sh$' && echo "$file" ;;
+        esac
+    done
+}
+
+# With no display, scripts/run.sh runs the program on a virtual X server and saves a screenshot.
+check_run_script() {
+    rm -f build/screenshot.png
+    env -u DISPLAY -u WAYLAND_DISPLAY scripts/run.sh
+    [ -s build/screenshot.png ] || {
+        echo "scripts/run.sh saved no screenshot" >&2
+        exit 1
+    }
+}
+
 for config in $configs; do
     case $config in
+    style)
+        echo "=== clang-format and shellcheck"
+        tree_files | grep -E '\.(cpp|h)$' | xargs clang-format --dry-run --Werror
+        shell_scripts | xargs shellcheck --severity=warning
+        ;;
     plain)
-        scripts/build.sh build
+        scripts/build.sh build -DTONKARO_WERROR=ON
+        check_run_script
         run_suite build "$@"
         ;;
     asan)

@@ -10,15 +10,15 @@
 #include "app/TonkaroMain.h"
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/Messages.h"
-#include "platform/forms/ReportCapture.h"
 #include "platform/forms/TApplication.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/DropFiles.h"
 #include "platform/sound/CaptureOutput.h"
-#include "platform/sound/ToneFiles.h"
 #include "platform/system/CurrentDirectory.h"
 #include "support/ExtraDrives.h"
+#include "support/ReportCapture.h"
 #include "support/TempDrives.h"
+#include "support/ToneFiles.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -201,6 +201,19 @@ protected:
             posix.pop_back();
         EXPECT_EQ(fs::read_symlink("/proc/self/cwd"), fs::weakly_canonical(posix)) << "the kernel's too";
         EXPECT_EQ(Here().files, files);
+    }
+
+    // Each argument, a POSIX path that names nothing, given on a new start: nothing is reported, the
+    // lists stay in C:\ and nothing plays.
+    void ExpectNamesNothing(const Names& arguments)
+    {
+        for (const std::string& argument : arguments) {
+            SCOPED_TRACE(argument);
+            Reopen({argument});
+            EXPECT_TRUE(reports.Texts().empty());
+            ExpectIn("C:\\", {});
+            EXPECT_TRUE(Heard().empty());
+        }
     }
 
     // The sounds heard since the last call, each played to its end: the frames of their files.
@@ -415,13 +428,7 @@ TEST_F(HostileFileSystemTest, NamesWithABackslash)
     fs::create_directory(trap + "/x\\y");
     ASSERT_TRUE(tonefiles::WriteTone(trap + "/x\\y/z.wav", 300, 0.05, 8000, 1));
 
-    for (const std::string& argument : {trap + "/a\\b.wav", trap + "/x\\y/z.wav", trap + "/x\\y"}) {
-        SCOPED_TRACE(argument);
-        Reopen({argument});
-        EXPECT_TRUE(reports.Texts().empty());
-        ExpectIn("C:\\", {});
-        EXPECT_TRUE(Heard().empty());
-    }
+    ExpectNamesNothing({trap + "/a\\b.wav", trap + "/x\\y/z.wav", trap + "/x\\y"});
 
     Type("C:\\Trap");
     ExpectIn("C:\\Trap", {"c.wav"});
@@ -454,13 +461,7 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
     drives.makeFolder("C:\\Trap\\12\\30");
     const std::string trap = drives.posix("C:\\Trap");
 
-    for (const std::string& argument : {trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"}) {
-        SCOPED_TRACE(argument);
-        Reopen({argument});
-        EXPECT_TRUE(reports.Texts().empty());
-        ExpectIn("C:\\", {});
-        EXPECT_TRUE(Heard().empty());
-    }
+    ExpectNamesNothing({trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"});
 
     Type("C:\\Trap");
     ExpectIn("C:\\Trap", {"12:30.wav", "c.wav"});

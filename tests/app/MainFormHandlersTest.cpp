@@ -5,10 +5,10 @@
 #include "app/TonkaroMain.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/Messages.h"
-#include "platform/forms/ReportCapture.h"
 #include "platform/forms/TApplication.h"
 #include "platform/shell/DropFiles.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/ReportCapture.h"
 #include "support/TempDrives.h"
 
 #include <QCoreApplication>

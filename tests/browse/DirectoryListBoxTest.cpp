@@ -8,6 +8,7 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/BrowseWindow.h"
 #include "support/ExtraDrives.h"
 
 #include <QListView>
@@ -57,19 +58,7 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
 
-        form = new TForm(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-        dirBox = new TDirectoryListBox(form);
-        driveBox = new TDriveComboBox(form);
-        fileList = new TFileListBox(form);
-        dirBox->SetParent(form);
-        driveBox->SetParent(form);
-        fileList->SetParent(form);
-        dirBox->SetBounds(8, 64, 177, 228);
-        driveBox->SetBounds(8, 40, 177, 19);
-        fileList->SetBounds(200, 40, 177, 250);
-        driveBox->SetDirList(dirBox);
-        dirBox->SetFileList(fileList);
+        std::tie(form, dirBox, driveBox, fileList) = MakeBrowseWindow();
         dirBox->OnChange = TNotifyEvent([this](TObject*) {
             changes.push_back({dirBox->CurrentFolder(), fileList->Folder(), GetCurrentDirectoryA()});
         });

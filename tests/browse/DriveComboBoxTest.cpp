@@ -8,6 +8,7 @@
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/BrowseWindow.h"
 #include "support/ExtraDrives.h"
 
 #include <QAbstractItemView>
@@ -38,17 +39,7 @@ protected:
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
 
-        form = new TForm(nullptr);
-        form->SetBounds(0, 0, 400, 300);
-        dirBox = new TDirectoryListBox(form);
-        driveBox = new TDriveComboBox(form);
-        fileList = new TFileListBox(form);
-        for (TControl* control : std::initializer_list<TControl*>{dirBox, driveBox, fileList})
-            control->SetParent(form);
-        dirBox->SetBounds(8, 64, 177, 228);
-        driveBox->SetBounds(8, 40, 177, 19);
-        driveBox->SetDirList(dirBox);
-        dirBox->SetFileList(fileList);
+        std::tie(form, dirBox, driveBox, fileList) = MakeBrowseWindow();
         dirBox->OnChange =
             TNotifyEvent([this](TObject*) { folderChanges.push_back(dirBox->CurrentFolder()); });
         driveBox->OnClick = TNotifyEvent([this](TObject*) { ++driveClicks; });

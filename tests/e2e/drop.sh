@@ -12,39 +12,14 @@
 # is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-source "$here/lib/drag.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v import >/dev/null && command -v compare >/dev/null || skip "imagemagick not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/DragSource" ] || fail "TONKARO_TOOLS has no DragSource"
-[ -x "${TONKARO_TOOLS:-}/ReferenceBox" ] || fail "TONKARO_TOOLS has no ReferenceBox"
-
-W=$(mktemp -d)
-cleanup() {
-    drag_source_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse import compare DragSource ReferenceBox
 
 tone "$W/My Sounds/a.wav" 440
 tone "$W/My Sounds/b.wav" 554
 tone "$W/plain/c.wav" 660
 tone "$W/plain/sub/e.wav" 1100
 echo "not a sound" >"$W/plain/notes.txt"
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
-
 
 tonkaro_start
 WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
@@ -82,15 +57,8 @@ drop_case() { # name on box folder hz files...
     check "$name: no error box is left" [ "$(x_windows_named Tonkaro | wc -l)" = 1 ]
     pulse_record_stop
     drag_source_stop
-    local heard seconds
-    heard=$(tone_of "$W/rec.wav")
-    seconds=$(pulse_audible_seconds "$W/rec.wav")
-    if [ "$hz" = silence ]; then
-        check "$name: silence (heard $heard)" [ "$heard" = silence ]
-    else
-        check "$name: $hz Hz (heard $heard)" near "$heard" "$hz"
-        check "$name: one tone's length (heard $seconds s)" awk "BEGIN { exit !($seconds > 0.3 && $seconds < 0.6) }"
-    fi
+    check_heard "$name" "$hz" "$W/rec.wav"
+    [ "$hz" = silence ] || check_one_tone "$name" "$W/rec.wav"
 }
 
 #         name                 on       box                folder           tone     dropped files

@@ -15,30 +15,14 @@
 # is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-source "$here/lib/drag.sh"
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse import compare DragSource ReferenceBox
 
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v import >/dev/null && command -v compare >/dev/null || skip "imagemagick not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/DragSource" ] || fail "TONKARO_TOOLS has no DragSource"
-[ -x "${TONKARO_TOOLS:-}/ReferenceBox" ] || fail "TONKARO_TOOLS has no ReferenceBox"
-
-W=$(mktemp -d)
 WRITER_PID=
-cleanup() {
+stop_writer() {
     [ -n "$WRITER_PID" ] && kill "$WRITER_PID" 2>/dev/null && wait "$WRITER_PID" 2>/dev/null
-    drag_source_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
 }
-trap cleanup EXIT
+e2e_at_exit stop_writer
 
 tone "$W/plain/c.wav" 660
 tone "$W/plain/caf"$'\xe9'".wav" 550
@@ -59,10 +43,6 @@ for letter in a b c d e f g; do
     deep=$deep/$(printf "%040d" 0 | tr 0 "$letter")
 done
 tone "$deep/far.wav" 300
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
 # Where drops land: the middle of the file list.
 FILES_AT="312 166"
@@ -126,13 +106,7 @@ start_case() { # name box hz args...
     sleep 0.6
     check "$name: no error box is left" [ "$(x_windows_named Tonkaro | wc -l)" = 1 ]
     pulse_record_stop
-    local heard
-    heard=$(tone_of "$W/rec.wav")
-    if [ "$hz" = silence ]; then
-        check "$name: silence (heard $heard)" [ "$heard" = silence ]
-    else
-        check "$name: $hz Hz (heard $heard)" near "$heard" "$hz"
-    fi
+    check_heard "$name" "$hz" "$W/rec.wav"
     answers "started with $name"
     tonkaro_stop
 }

@@ -11,25 +11,8 @@
 # Needs TONKARO_BIN and TONKARO_TOOLS (ReferenceBox). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v import >/dev/null && command -v compare >/dev/null || skip "imagemagick not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/ReferenceBox" ] || fail "TONKARO_TOOLS has no ReferenceBox"
-
-W=$(mktemp -d)
-cleanup() {
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse import compare ReferenceBox
 
 tone "$W/My Sounds/a.wav" 440
 tone "$W/My Sounds/b.wav" 554
@@ -37,11 +20,6 @@ tone "$W/plain/c.wav" 660
 tone "$W/plain/d.wav" 880
 tone "$W/plain/sub/e.wav" 1100
 echo "not a sound" >"$W/plain/notes.txt"
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
-
 
 # Starts the program from START with ARGS and checks what happens:
 #   BOX      "-" for no error box, "*" for an error box of any text, else the box's exact text
@@ -70,16 +48,8 @@ open_case() { # name start box folder hz args...
     sleep 0.6 # the tone, 0.4 s, started before the window showed
     check "$name: no error box" [ "$(x_windows_named Tonkaro | wc -l)" = 1 ]
     pulse_record_stop
-    local heard
-    heard=$(tone_of "$W/rec.wav")
-    if [ "$hz" = silence ]; then
-        check "$name: silence (heard $heard)" [ "$heard" = silence ]
-    else
-        check "$name: $hz Hz (heard $heard)" near "$heard" "$hz"
-        local seconds
-        seconds=$(pulse_audible_seconds "$W/rec.wav")
-        check "$name: one tone's length (heard $seconds s)" awk "BEGIN { exit !($seconds > 0.3 && $seconds < 0.6) }"
-    fi
+    check_heard "$name" "$hz" "$W/rec.wav"
+    [ "$hz" = silence ] || check_one_tone "$name" "$W/rec.wav"
     [ "$name" = "full path" ] && replay_case 880
     tonkaro_stop
 }

@@ -17,15 +17,7 @@ set -euo pipefail
 
 APP_ID=org.tonkaro.Tonkaro
 WAVE_TYPES="audio/x-wav audio/wav audio/vnd.wave audio/x-wave"
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-skip() {
-    echo "SKIP: $*" >&2
-    exit 77
-}
+source "$(dirname "$0")/lib/e2e.sh"
 
 for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli objdump readelf lintian man; do
     command -v "$tool" >/dev/null || skip "$tool not found"
@@ -36,21 +28,11 @@ if [ -z "$build" ] && [ -n "${TONKARO_BIN:-}" ]; then
     build=$(dirname "$TONKARO_BIN")
 fi
 [ -n "$build" ] || fail "no build tree: pass BUILD_DIR or set TONKARO_BIN"
-build=$(cd "$build" && pwd)
+e2e_build_tree "$build"
+build=$E2E_BUILD
 [ -f "$build/CPackConfig.cmake" ] || fail "$build is not a configured build tree (no CPackConfig.cmake)"
-
-source "$(dirname "$0")/lib/weston.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    weston_stop
-    rm -rf "$work"
-}
-trap cleanup EXIT
+e2e_setup
+work=$W
 
 # ---- the package --------------------------------------------------------------------------------
 (cd "$build" && cpack -G DEB -B "$work/pkg" --config "$build/CPackConfig.cmake") >"$work/cpack.log" 2>&1 ||
@@ -198,33 +180,21 @@ done <<<"$shots"
 echo "desktop entry, metainfo and icons are in place"
 
 # ---- the installed program under a real X server -------------------------------------------------
-for tool in Xvfb xdotool xprop python3; do
+xvfb_installed || skip "package checks passed; start check needs Xvfb, xdotool, xdpyinfo and xwininfo"
+for tool in xprop python3; do
     command -v "$tool" >/dev/null || skip "package checks passed; start check needs $tool"
 done
+[ -x "$TONKARO_TOOLS/SendDeleteWindow" ] || skip "package checks passed; start check needs the SendDeleteWindow tool"
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+xvfb_start || fail "Xvfb did not start: $(cat "$XVFB_DIR/server.log")"
 
 # Sound goes to a null sink when a PulseAudio server can be started, else nowhere (no autospawn).
-if command -v pulseaudio >/dev/null && command -v pactl >/dev/null; then
-    pulseaudio --daemonize=no --exit-idle-time=-1 -n --enable-memfd=no \
-        --load=module-null-sink --load=module-native-protocol-unix >"$work/pulse.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 200); do
-        pactl info >/dev/null 2>&1 && break
-        sleep 0.05
-    done
+if pulse_installed; then
+    pulse_launch || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 else
+    export XDG_RUNTIME_DIR=$work/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
     export PULSE_SERVER=unix:$work/no-sound-server
 fi
 
@@ -238,13 +208,11 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", (i % 50 - 25) * 400) for i in range(11025)))
 EOF
 
-"$bin" "$wave" >"$work/program.log" 2>&1 &
-program=$!
-pids+=("$program")
+TONKARO_BIN=$bin tonkaro_start "$wave"
 window=
 for _ in $(seq 300); do
-    kill -0 "$program" 2>/dev/null || { cat "$work/program.log" >&2; fail "the program ended before showing its window"; }
-    window=$(xdotool search --onlyvisible --name '^Tonkaro$' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    kill -0 "$TONKARO_PID" 2>/dev/null || { cat "$TONKARO_LOG" >&2; fail "the program ended before showing its window"; }
+    window=$(x_windows_named Tonkaro | head -n 1) && [ -n "$window" ] && break
     sleep 0.05
 done
 [ -n "$window" ] || fail "no window titled Tonkaro within 15 s"
@@ -268,53 +236,9 @@ else
 fi
 
 # A close request as a window manager sends it: WM_PROTOCOLS / WM_DELETE_WINDOW.
-python3 - "$window" <<'EOF' || fail "could not send the close request"
-import ctypes, sys
-
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = XEvent()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-EOF
-
-for _ in $(seq 200); do
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.05
-done
-kill -0 "$program" 2>/dev/null && fail "the program still runs 10 s after the close request"
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || { cat "$work/program.log" >&2; fail "the program exited with $status after the close request"; }
+x_close_window "$window" || fail "could not send the close request"
+tonkaro_wait_exit 10000 || fail "the program still runs 10 s after the close request"
+[ "$TONKARO_STATUS" -eq 0 ] || { cat "$TONKARO_LOG" >&2; fail "the program exited with $TONKARO_STATUS after the close request"; }
 echo "the installed program started with a wave file and exited 0 after a close request"
 
 # ---- the installed program on a Wayland compositor --------------------------------------------------
@@ -325,8 +249,8 @@ weston_start || fail "weston did not start: $(tail -n 5 "$WESTON_DIR/weston.log"
 
 env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 "$bin" "$wave" \
     >"$work/wayland.log" 2>&1 &
-program=$!
-pids+=("$program")
+TONKARO_PID=$!
+program=$TONKARO_PID
 shown=
 for _ in $(seq 300); do
     kill -0 "$program" 2>/dev/null || { tail -n 20 "$work/wayland.log" >&2; fail "the program ended on Wayland"; }
@@ -344,5 +268,4 @@ app_id=$(grep -o 'xdg_toplevel@[0-9]*\.set_app_id("[^"]*")' "$work/wayland.log" 
 echo "Wayland window shown, app id '$app_id'"
 # Compositors find the desktop entry, and with it the icon, by the app id.
 [ "$app_id" = "$APP_ID" ] || echo "note: the app id is not $APP_ID, so the compositor may not match the desktop entry"
-kill "$program"
-wait "$program" 2>/dev/null || true
+tonkaro_stop

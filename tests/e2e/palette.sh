@@ -12,25 +12,9 @@
 # sox or qt6ct is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-command -v import >/dev/null || skip "imagemagick not found"
-command -v sox >/dev/null || skip "sox not found"
+source "$(dirname "$0")/lib/e2e.sh"
 [ "$(dpkg-query -W -f='${Status}' qt6ct 2>/dev/null)" = "install ok installed" ] || skip "qt6ct not installed"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/ShotContrast" ] || fail "TONKARO_TOOLS has no ShotContrast"
-
-W=$(mktemp -d)
-cleanup() {
-    tonkaro_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
-TONKARO_LOG=$W/program.log
+e2e_setup x import sox ShotContrast
 
 for name in alpha bravo charlie delta; do
     tone "$W/sounds/$name.wav" 440
@@ -43,8 +27,6 @@ custom_palette=true
 style=Fusion
 CONF
 
-xvfb_start || fail "Xvfb did not start"
-
 # Starts the program on alpha.wav (so the list shows the folder, the first row selected), takes a
 # screenshot and reads the file list below that row and the path field, into FILES and PATH_FIELD:
 # "background #rrggbb text #rrggbb contrast N".
@@ -52,6 +34,7 @@ measure() { # label [environment...]
     local label=$1 wid
     shift
     env "$@" "$TONKARO_BIN" "$W/sounds/alpha.wav" >>"$TONKARO_LOG" 2>&1 &
+    # shellcheck disable=SC2034 # the program tonkaro_stop ends
     TONKARO_PID=$!
     wid=$(tonkaro_main_window) || fail "$label: the main window did not open: $(cat "$TONKARO_LOG")"
     tonkaro_wait_folder "$W/sounds" || fail "$label: the lists did not go to the folder"

@@ -9,34 +9,14 @@
 # Needs TONKARO_BIN. Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-
-W=$(mktemp -d)
-cleanup() {
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse
 
 # The list is sorted, so the rows are a, b, c, d.
 declare -A HZ=([a]=440 [b]=554 [c]=660 [d]=880)
 for name in a b c d; do
     tone "$W/tones/$name.wav" "${HZ[$name]}"
 done
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
-
 
 tonkaro_start "$W/tones"
 WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"
@@ -55,19 +35,17 @@ play_case() { # name hz min max action...
     "$@"
     sleep 0.6
     pulse_record_stop
-    local heard seconds
-    heard=$(tone_of "$W/rec.wav")
+    local seconds
     seconds=$(pulse_audible_seconds "$W/rec.wav")
-    echo "--- $name: $heard, ${seconds} s"
-    if [ "$hz" = silence ]; then
-        check "$name: silence (heard $heard)" [ "$heard" = silence ]
-    else
-        check "$name: $hz Hz (heard $heard)" near "$heard" "$hz"
+    echo "--- $name: $(tone_of "$W/rec.wav"), ${seconds} s"
+    check_heard "$name" "$hz" "$W/rec.wav"
+    if [ "$hz" != silence ]; then
         check "$name: $min..$max s of sound (heard $seconds s)" \
             awk "BEGIN { exit !($seconds >= $min && $seconds <= $max) }"
     fi
 }
 
+# shellcheck disable=SC2046 # row prints the two words X Y
 click_row() { x_click "$WID" $(row "$1"); }
 keys() { x_key "$@"; }
 # A second key while the first tone plays: the first is cut off.

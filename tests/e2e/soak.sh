@@ -13,28 +13,13 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
+source "$here/lib/e2e.sh"
 source "$here/lib/soak.sh"
 
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/InputPlayer" ] || fail "TONKARO_TOOLS has no InputPlayer (build the test tools)"
-
-SOAK_DIR=$(mktemp -d)
-cleanup() {
-    soak_watch_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    [ -n "${SOAK_KEEP:-}" ] || rm -rf "$SOAK_DIR"
-}
-trap cleanup EXIT
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+E2E_KEEP=${SOAK_KEEP:-}
+e2e_setup x pulse InputPlayer
+SOAK_DIR=$W
+e2e_at_exit soak_watch_stop
 
 soak_run "${SOAK_CHANGES:-600}"
 soak_checks_done

@@ -14,28 +14,10 @@
 # Needs TONKARO_BIN and TONKARO_TOOLS. Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+source "$(dirname "$0")/lib/e2e.sh"
+# The sound server starts later, in the cases.
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v import >/dev/null && command -v compare >/dev/null || skip "imagemagick not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-for tool in PingWindow FirstSound; do
-    [ -x "${TONKARO_TOOLS:-}/$tool" ] || fail "$tool is not built in TONKARO_TOOLS"
-done
-
-W=$(mktemp -d)
-cleanup() {
-    tonkaro_stop
-    pulse_thaw 2>/dev/null
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
+e2e_setup x pulse-folder import compare PingWindow FirstSound
 
 # The list is sorted: a, b, c, d, and e, a tone long enough to be playing when the server dies.
 declare -A HZ=([a]=440 [b]=554 [c]=660 [d]=880 [e]=330)
@@ -43,12 +25,8 @@ for name in a b c d; do
     tone "$W/tones/$name.wav" "${HZ[$name]}"
 done
 sox -n -r 44100 -c 2 -b 16 "$W/tones/e.wav" synth 8 sine "${HZ[e]}"
-TONKARO_LOG=$W/program.log
 # How long the program may take to give up a server that does not answer (its connection deadline).
 CONNECT_DEADLINE_MS=1000
-
-xvfb_start || fail "Xvfb did not start"
-pulse_prepare || fail "no private folder for the sound server"
 
 # --- Helpers ------------------------------------------------------------------------------------
 
@@ -120,8 +98,8 @@ silence_case() { # name seconds
 # Once its sounds are over, the program leaves no stream on the server (streams are ended with
 # their sounds, also those cut off before the server had set them up).
 no_stream_left() { # when
-    local i streams
-    for i in $(seq 100); do
+    local _ streams
+    for _ in $(seq 100); do
         streams=$(pactl list short sink-inputs 2>/dev/null | wc -l)
         [ "$streams" = 0 ] && break
         sleep 0.02
@@ -149,6 +127,7 @@ WID=$(tonkaro_main_window) ||
 tonkaro_wait_folder "$W/tones" || fail "the lists did not go to $W/tones"
 
 list_picture "$W/none.png"
+# shellcheck disable=SC2046 # row prints the two words X Y
 x_click "$WID" $(row 0)
 check "no server: clicking a file selects it" wait_list differs "$W/none.png"
 list_picture "$W/first-row.png"

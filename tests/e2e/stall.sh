@@ -20,9 +20,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
+source "$here/lib/e2e.sh"
 
 xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
@@ -41,16 +39,12 @@ done
 if ! [ -r /dev/fuse ] || ! [ -w /dev/fuse ]; then
     skip "/dev/fuse ($(stat -c %A /dev/fuse)) is not open to $(id -un); a stock system makes it crw-rw-rw-"
 fi
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-for tool in PingWindow FirstSound SendDeleteWindow; do
-    [ -x "${TONKARO_TOOLS:-}/$tool" ] || fail "$tool is not built in TONKARO_TOOLS"
-done
+e2e_setup x pulse PingWindow FirstSound SendDeleteWindow
 
-W=$(mktemp -d)
 MNT=$W/share
 HOLD=$W/hold
 STALLFS_PID=
-cleanup() {
+unmount() {
     # Every held read goes on, so that nothing is left waiting on the mirror.
     rm -f "$HOLD"
     tonkaro_stop
@@ -58,17 +52,13 @@ cleanup() {
         fusermount3 -u "$MNT" 2>/dev/null || fusermount3 -uz "$MNT"
         wait "$STALLFS_PID" 2>/dev/null
     fi
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
 }
-trap cleanup EXIT
+e2e_at_exit unmount
 
 # The list is sorted: a-stall.wav, then b.wav.
 tone "$W/files/a-stall.wav" 440
 tone "$W/files/b.wav" 660
 mkdir "$MNT"
-TONKARO_LOG=$W/program.log
 # The slowest answer to a ping that counts as prompt, and the longest the program may take to
 # start b.wav and to end.
 PING_LIMIT_MS=500
@@ -95,9 +85,6 @@ until mounted; do
     [ "$(now_ms)" -lt "$end" ] || fail "the FUSE mirror did not mount within 10 s: $(cat "$W/stallfs.log")"
     sleep 0.02
 done
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
 # --- Helpers ------------------------------------------------------------------------------------
 

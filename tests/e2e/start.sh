@@ -10,29 +10,10 @@
 # Needs TONKARO_BIN and TONKARO_VERSION. Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-command -v xev >/dev/null && command -v stdbuf >/dev/null || skip "xev or stdbuf not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
+source "$(dirname "$0")/lib/e2e.sh"
 [ -n "${TONKARO_VERSION:-}" ] || fail "TONKARO_VERSION is not set"
-
-W=$(mktemp -d)
-cleanup() {
-    x_maps_unwatch
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_prepare || fail "no private folder for the sound server" # none runs: nothing is heard here
+# No sound server runs: nothing is heard here.
+e2e_setup x pulse-folder xev stdbuf
 x_maps_watch || fail "xev does not watch the screen"
 
 prints_usage() { # file

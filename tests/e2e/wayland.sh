@@ -13,31 +13,11 @@
 # plugin, Xvfb or imagemagick is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/tonkaro.sh"
-source "$here/lib/weston.sh"
-source "$here/lib/drag.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
+source "$(dirname "$0")/lib/e2e.sh"
 weston_installed || skip "weston or qt6-wayland not installed"
-command -v import >/dev/null && command -v convert >/dev/null || skip "imagemagick not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/DragSource" ] || fail "TONKARO_TOOLS has no DragSource"
-
-W=$(mktemp -d)
-cleanup() {
-    drag_source_stop
-    tonkaro_stop
-    weston_stop
-    xvfb_stop
-    rm -rf "$W"
-}
-trap cleanup EXIT
-TONKARO_LOG=$W/program.log
+e2e_setup x import convert DragSource
 FRAME=447x333
 
-xvfb_start || fail "Xvfb did not start"
 weston_start nested || fail "weston did not start: $(tail -n 5 "$WESTON_DIR/weston.log" 2>/dev/null)"
 # The pointer rests on weston's panel, which the window pictures leave out (so does its clock).
 xdotool mousemove 1190 10
@@ -46,6 +26,7 @@ import -window root "$W/desktop.png"
 
 # Where a new window is: the box of what differs from an earlier picture of the screen (by default
 # the empty desktop) below the panel, as "WIDTHxHEIGHT+X+Y" on the screen.
+# shellcheck disable=SC2120 # the earlier picture is optional
 window_box() { # [earlier picture]
     import -window root "$W/now.png" || return 1
     convert "${1:-$W/desktop.png}" "$W/now.png" -compose difference -composite -crop 1200x760+0+40 +repage \

@@ -5,22 +5,15 @@
 # area of 441 x 300 that cannot be resized, the program's icon, and exit code 0 after a close
 # request.
 set -u
-source "$(dirname "$0")/lib/x11.sh"
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x import xprop SendDeleteWindow
+cd "$W" || exit 1
 
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
+tonkaro_start
+PROGRAM=$TONKARO_PID
 
-x11_start || fail "no X server"
-cd "$X11_TMP" || exit 1
-
-"$TONKARO_BIN" &
-PROGRAM=$!
-X11_PIDS+=($PROGRAM)
-
-WID=$(x11_find_window Tonkaro 20) || fail "no visible window titled Tonkaro"
-x11_screenshot "$WID" "$X11_TMP/window.png" || fail "no screenshot"
+WID=$(x_find_window Tonkaro 20) || fail "no visible window titled Tonkaro"
+x_screenshot "$WID" "$W/window.png" || fail "no screenshot"
 
 read -r WIDTH HEIGHT < <(xwininfo -id "$WID" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [[ $WIDTH == 441 && $HEIGHT == 300 ]] || fail "client area ${WIDTH}x${HEIGHT}, expected 441x300"
@@ -50,7 +43,7 @@ else
     echo "note: resources/tonkaro.qrc not there yet; icon sizes not checked"
 fi
 
-x11_close_window "$WID" || fail "could not send the close request"
+x_close_window "$WID" || fail "could not send the close request"
 for ((i = 0; i < 500; i++)); do
     kill -0 "$PROGRAM" 2>/dev/null || break
     sleep 0.02
@@ -58,16 +51,17 @@ done
 kill -0 "$PROGRAM" 2>/dev/null && fail "still running 10 s after the close request"
 wait "$PROGRAM"
 STATUS=$?
+TONKARO_PID=
 [[ $STATUS == 0 ]] || fail "exit code $STATUS after the close request"
 
 # Ended by the session (SIGTERM): the window closes and the exit code is 0 as well.
-"$TONKARO_BIN" &
-PROGRAM=$!
-X11_PIDS+=($PROGRAM)
-x11_find_window Tonkaro 20 >/dev/null || fail "no window on the second start"
+tonkaro_start
+PROGRAM=$TONKARO_PID
+x_find_window Tonkaro 20 >/dev/null || fail "no window on the second start"
 kill -TERM "$PROGRAM"
 wait "$PROGRAM"
 STATUS=$?
+TONKARO_PID=
 [[ $STATUS == 0 ]] || fail "exit code $STATUS after SIGTERM"
 
 echo "PASS"

@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Real drags between two X clients, for end-to-end scripts. Source lib/xvfb.sh first; needs
+# Real drags between two X clients, for end-to-end scripts. Sourced by lib/e2e.sh; needs
 # TONKARO_TOOLS (the folder of the DragSource and DropTarget tools).
 #   drag_source_start ITEM...   show a DragSource window carrying these files (DRAG_SOURCE_PID);
 #                               returns when it is on screen; an item is a file, or --url and a

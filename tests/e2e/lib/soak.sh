@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Soak runs: many selection changes in the file list at key-repeat speed, as a user holding a key,
 # while the program's memory, descriptors, threads and sound streams are watched. Source
-# lib/xvfb.sh, lib/pulse.sh and lib/tonkaro.sh first and start both servers; needs TONKARO_BIN and
+# lib/e2e.sh first and start both servers (e2e_setup x pulse); needs TONKARO_BIN and
 # TONKARO_TOOLS (InputPlayer plays the keys and clicks, SendDeleteWindow closes the window). Then:
 #   soak_make_folder DIR COUNT   COUNT wave files of distinct pitch, half of them 20 s long and half
 #                                0.05 s, in five formats (rates, sample types, channel counts)
@@ -36,11 +36,10 @@ SOAK_FD_SLACK=${SOAK_FD_SLACK:-2}
 SOAK_THREAD_SLACK=${SOAK_THREAD_SLACK:-1}
 SOAK_EXIT_SECONDS=${SOAK_EXIT_SECONDS:-20}
 
-# Under a sanitizer build, leaks inside system libraries are not the program's. AddressSanitizer
-# keeps freed memory in a quarantine of 256 MB, which would read as growth: a small one (unless the
-# caller chose a size) lets the memory figure mean something while a use after free is still
-# caught at once.
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan.supp:print_suppressions=0}
+# AddressSanitizer keeps freed memory in a quarantine of 256 MB, which would read as growth: a
+# small one (unless the caller chose a size) lets the memory figure mean something while a use
+# after free is still caught at once. (lib/e2e.sh points LeakSanitizer at the system libraries'
+# leaks to pass over.)
 case ${ASAN_OPTIONS:-} in
 *quarantine_size_mb=*) ;;
 *) export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16 ;;
@@ -434,6 +433,7 @@ soak_run() { # changes launcher...
     peaks=$(tail -n1 "$SOAK_DIR/stream-peaks" 2>/dev/null)
     SOAK_FIG[max_streams_events]=${peaks:-0}
     SOAK_FIG[changes]=$changes SOAK_FIG[warm]=$warm SOAK_FIG[seconds]=$seconds SOAK_FIG[final]=$final
+    # shellcheck disable=SC2034 # read through the name reference of _soak_print_figures
     SOAK_FIG[heard]=$heard SOAK_FIG[audible]=$audible SOAK_FIG[status]=$status
 
     _soak_print_figures

@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Watching the program from outside, for end-to-end scripts. Source lib/xvfb.sh and lib/pulse.sh
-# first; needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of the test tools).
+# Watching the program from outside, for end-to-end scripts; sourced by lib/e2e.sh after
+# lib/xvfb.sh and lib/pulse.sh. Needs TONKARO_BIN (the program) and TONKARO_TOOLS (the folder of
+# the test tools).
 #   tonkaro_start [ARG...]      start the program in the background (TONKARO_PID); its standard
 #                               streams go to $TONKARO_LOG
 #   tonkaro_stop                end it and wait for it
@@ -21,6 +22,9 @@
 #                               heard; the time from the action to the first audible frame on the
 #                               monitor goes to HEARD_AFTER (ms; empty when there was none)
 #   near HZ EXPECTED            HZ lies within 3 % of EXPECTED
+#   check_heard NAME HZ FILE    check that the recording FILE holds HZ, or nothing when HZ is
+#                               "silence"; what was heard goes to HEARD
+#   check_one_tone NAME FILE    check that the recording FILE holds one tone's length (tone, 0.4 s)
 #   fail MESSAGE / skip MESSAGE report and exit 1 / 77
 # The main window is the one of the designed size; every other window titled "Tonkaro" is an
 # error box.
@@ -76,8 +80,8 @@ tonkaro_dismiss_box() { # id
     # The press closes the box, and xdotool, failing on the window that is gone, may leave before
     # sending the release: a Return left down then repeats into every later program.
     xdotool keyup Return 2>/dev/null
-    local i
-    for i in $(seq 250); do
+    local _
+    for _ in $(seq 250); do
         x_windows_named Tonkaro | grep -qx "$1" || return 0
         sleep 0.02
     done
@@ -111,8 +115,8 @@ tonkaro_folder() {
 }
 
 tonkaro_wait_folder() { # dir
-    local i
-    for i in $(seq 250); do
+    local _
+    for _ in $(seq 250); do
         [ "$(tonkaro_folder)" = "$1" ] && return 0
         sleep 0.02
     done
@@ -146,6 +150,21 @@ heard_case() { # name hz seconds action...
 
 near() { # hz expected
     [ "$1" != silence ] && [ $(($1 * 100)) -ge $(($2 * 97)) ] && [ $(($1 * 100)) -le $(($2 * 103)) ]
+}
+
+check_heard() { # name hz recording
+    HEARD=$(tone_of "$3")
+    if [ "$2" = silence ]; then
+        check "$1: silence (heard $HEARD)" [ "$HEARD" = silence ]
+    else
+        check "$1: $2 Hz (heard $HEARD)" near "$HEARD" "$2"
+    fi
+}
+
+check_one_tone() { # name recording
+    local seconds
+    seconds=$(pulse_audible_seconds "$2")
+    check "$1: one tone's length (heard $seconds s)" awk "BEGIN { exit !($seconds > 0.3 && $seconds < 0.6) }"
 }
 
 # A 0.4 s sine tone of HZ in FILE, its folder made as needed.

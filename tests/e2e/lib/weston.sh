@@ -25,11 +25,11 @@ weston_start() { # [nested]
         export XDG_RUNTIME_DIR=$WESTON_DIR/runtime
         mkdir -m 700 "$XDG_RUNTIME_DIR"
     fi
-    local socket=tonkaro-test-$$-$RANDOM backend=(--backend=headless-backend.so) i
+    local socket=tonkaro-test-$$-$RANDOM backend=(--backend=headless-backend.so) _
     [ "${1:-}" = nested ] && backend=(--backend=x11-backend.so --use-pixman --width=1200 --height=800)
     weston "${backend[@]}" --socket="$socket" --idle-time=0 >"$WESTON_DIR/weston.log" 2>&1 &
     WESTON_PID=$!
-    for i in $(seq 300); do
+    for _ in $(seq 300); do
         [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
         kill -0 "$WESTON_PID" 2>/dev/null || return 1
         sleep 0.05

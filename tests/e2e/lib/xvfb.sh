@@ -3,10 +3,11 @@
 # A private X server for end-to-end scripts, and ways to find and drive the program's windows on
 # it. Source it, then:
 #   xvfb_installed              Xvfb, xdotool, xdpyinfo and xwininfo are on the PATH
-#   xvfb_start                  start Xvfb on a free display (1280x800x24); exports DISPLAY;
-#                               its log is $XVFB_DIR/server.log
+#   xvfb_start                  start Xvfb on a display it finds free (1280x800x24); exports
+#                               DISPLAY; its log is $XVFB_DIR/server.log
 #   xvfb_stop                   stop it
 #   x_windows_named NAME        visible windows whose title is exactly NAME, one id a line
+#   x_find_window NAME [SECONDS] wait for a visible window titled NAME, of any size; prints its id
 #   x_window_size ID            "WIDTHxHEIGHT"
 #   x_window_origin ID          "X Y", the window's top-left corner on the screen
 #   x_wait_window NAME SIZE [SECONDS]
@@ -15,6 +16,9 @@
 #                               wait until a visible window titled NAME of another size shows
 #   x_click ID X Y              left click at (X, Y) inside window ID
 #   x_key KEY...                type keys into the window that has the focus
+#   x_screenshot ID FILE        save a PNG of the window
+#   x_close_window ID           ask the window to close, as a window manager's close button does
+#                               (needs the SendDeleteWindow tool in TONKARO_TOOLS)
 #   x_maps_watch                start counting the windows mapped on the screen (needs xev and
 #                               stdbuf); returns once the count is live
 #   x_maps_seen                 how many windows have been mapped since x_maps_watch, up to now
@@ -26,37 +30,25 @@ xvfb_installed() {
         command -v xwininfo >/dev/null
 }
 
-x_owns_display() { # number pid
-    [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]
-}
-
 xvfb_start() {
     XVFB_DIR=$(mktemp -d) || return 1
-    # A random display well above the ones people and other test runs usually take; one whose
-    # lock is held, or whose server gives up, is skipped for another.
-    local attempt n i
-    for attempt in $(seq 20); do
-        n=$((100 + RANDOM % 800))
-        [ -e "/tmp/.X$n-lock" ] && continue
-        # -noreset: otherwise the server resets when its last client leaves, and a program
-        # started during that reset cannot connect.
-        Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp -noreset >"$XVFB_DIR/server.log" 2>&1 &
-        XVFB_PID=$!
-        for i in $(seq 1000); do
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            # The display is ours when the lock names our server: one that lost the number to
-            # another run exits, while xdpyinfo may reach that other run's server.
-            if xdpyinfo -display ":$n" >/dev/null 2>&1 && x_owns_display "$n" "$XVFB_PID"; then
-                export DISPLAY=":$n"
-                return 0
-            fi
-            sleep 0.02
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        wait "$XVFB_PID" 2>/dev/null
+    # The server takes a free display itself and writes its number to descriptor 3 once it
+    # accepts connections. -noreset: otherwise the server resets when its last client leaves, and
+    # a program started during that reset cannot connect.
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$XVFB_DIR/display" >"$XVFB_DIR/server.log" 2>&1 &
+    XVFB_PID=$!
+    local end=$(($(now_ms) + 20000))
+    until [ -s "$XVFB_DIR/display" ]; do
+        if ! kill -0 "$XVFB_PID" 2>/dev/null || [ "$(now_ms)" -ge "$end" ]; then
+            kill "$XVFB_PID" 2>/dev/null
+            wait "$XVFB_PID" 2>/dev/null
+            XVFB_PID=
+            return 1
+        fi
+        sleep 0.02
     done
-    XVFB_PID=
-    return 1
+    DISPLAY=:$(head -n 1 "$XVFB_DIR/display")
+    export DISPLAY
 }
 
 xvfb_stop() {
@@ -69,6 +61,16 @@ xvfb_stop() {
 
 x_windows_named() { # name
     xdotool search --onlyvisible --name "^$1\$" 2>/dev/null
+}
+
+x_find_window() { # name [seconds]
+    local id end=$(($(now_ms) + ${2:-10} * 1000))
+    while [ "$(now_ms)" -lt "$end" ]; do
+        id=$(x_windows_named "$1" | head -n 1)
+        [ -n "$id" ] && echo "$id" && return 0
+        sleep 0.02
+    done
+    return 1
 }
 
 x_window_size() { # id
@@ -115,6 +117,14 @@ x_click() { # id x y
 
 x_key() { # key...
     xdotool key "$@"
+}
+
+x_screenshot() { # id file
+    import -window "$1" "$2"
+}
+
+x_close_window() { # id
+    "$TONKARO_TOOLS/SendDeleteWindow" "$1"
 }
 
 # Every window mapped on the screen shows in xev's log of the root window's children; a change of a
