@@ -11,23 +11,17 @@
 # Targets: at most 1.3x the minimal window's time and 1.4x its peak RSS.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
-BUILD=${1:-$HERE/../build}
+source "$HERE/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:-$HERE/../build}"
 RUNS=${2:-15}
 EARLIER=${3:-}
-PROGRAM=$BUILD/tonkaro
-MINIMAL=$BUILD/bench/MinimalWindow
-MAP_TIME=$BUILD/bench/MapTime
-TONKARO_TOOLS=$BUILD/tests
-for binary in "$PROGRAM" "$MINIMAL" "$MAP_TIME" "$TONKARO_TOOLS/SendDeleteWindow" ${EARLIER:+"$EARLIER"}; do
-    [[ -x $binary ]] || {
-        echo "missing $binary (build the targets tonkaro MinimalWindow MapTime SendDeleteWindow)"
-        exit 1
-    }
+MINIMAL=$E2E_BUILD/bench/MinimalWindow
+MAP_TIME=$E2E_BUILD/bench/MapTime
+for binary in "$MINIMAL" "$MAP_TIME" ${EARLIER:+"$EARLIER"}; do
+    [[ -x $binary ]] || fail "missing $binary (build the targets tonkaro MinimalWindow MapTime SendDeleteWindow)"
 done
-export TONKARO_TOOLS
-source "$HERE/../tests/e2e/lib/x11.sh"
-x11_start || exit 1
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$X11_TMP
+e2e_setup x SendDeleteWindow
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$W
 
 # One launch: prints "<milliseconds to the map event> <peak RSS in KiB>". A launch that could not
 # connect to the X server (which happens now and then on a busy machine) is tried again.
@@ -35,20 +29,20 @@ measure() {
     local attempt
     for ((attempt = 0; attempt < 3; attempt++)); do
         launch "$1" && return 0
-        grep -q "could not connect to display" "$X11_TMP/stderr" || break
+        grep -q "could not connect to display" "$W/stderr" || break
     done
     echo "$1 did not show its window:" >&2
-    cat "$X11_TMP/stderr" >&2
+    cat "$W/stderr" >&2
     exit 1
 }
 
 launch() {
     local binary=$1 watcher ms wid pid peak i
-    : >"$X11_TMP/map"
-    "$MAP_TIME" "$binary" >"$X11_TMP/map" 2>"$X11_TMP/stderr" &
+    : >"$W/map"
+    "$MAP_TIME" "$binary" >"$W/map" 2>"$W/stderr" &
     watcher=$!
     for ((i = 0; i < 2000; i++)); do
-        read -r ms wid pid <"$X11_TMP/map" && break
+        read -r ms wid pid <"$W/map" && break
         kill -0 "$watcher" 2>/dev/null || break
         sleep 0.01
     done
@@ -67,20 +61,20 @@ launch() {
 median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 NAMES=(minimal program)
-BINARIES=("$MINIMAL" "$PROGRAM")
+BINARIES=("$MINIMAL" "$TONKARO_BIN")
 [[ -n $EARLIER ]] && NAMES+=(earlier) && BINARIES+=("$EARLIER")
 for ((i = 0; i < ${#NAMES[@]}; i++)); do
-    : >"$X11_TMP/${NAMES[i]}"
+    : >"$W/${NAMES[i]}"
     measure "${BINARIES[i]}" >/dev/null # warm the file cache
 done
 for ((run = 0; run < RUNS; run++)); do
     for ((i = 0; i < ${#NAMES[@]}; i++)); do
-        measure "${BINARIES[i]}" >>"$X11_TMP/${NAMES[i]}"
+        measure "${BINARIES[i]}" >>"$W/${NAMES[i]}"
     done
 done
 
 # "<median time> <median peak RSS>" of one program's runs
-medians() { echo "$(cut -d' ' -f1 "$X11_TMP/$1" | median) $(cut -d' ' -f2 "$X11_TMP/$1" | median)"; }
+medians() { echo "$(cut -d' ' -f1 "$W/$1" | median) $(cut -d' ' -f2 "$W/$1" | median)"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 
 read -r M_TIME M_RSS < <(medians minimal)

@@ -19,26 +19,13 @@ source=$PWD
 cmake --build "$build" --target tonkaro
 export TONKARO_BIN=$build/tonkaro
 
-source tests/e2e/lib/xvfb.sh
-source tests/e2e/lib/pulse.sh
-source tests/e2e/lib/tonkaro.sh
-xvfb_installed || fail "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-for tool in import convert sox xprop qt6ct; do
-    command -v "$tool" >/dev/null || fail "$tool not found"
-done
-
+source tests/e2e/lib/e2e.sh
 # The folder the pictures show sits at a fixed place, so that its path reads the same on every run.
 samples=/tmp/Samples
 [ ! -e "$samples" ] || fail "$samples exists; the screenshots show a folder of that name: move it away first"
-W=$(mktemp -d)
-cleanup() {
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W" "$samples"
-}
-trap cleanup EXIT
-TONKARO_LOG=$W/program.log
+e2e_setup x import convert sox xprop qt6ct pulse-folder
+remove_samples() { rm -rf "$samples"; }
+e2e_at_exit remove_samples
 
 mkdir -p "$samples/Loops" "$samples/Vocals"
 hz=110
@@ -49,25 +36,17 @@ done
 
 # No sound server runs: the opened file is selected but not heard. Only the settings given below
 # reach the program.
-pulse_prepare || fail "no private folder for the sound server"
 unset QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI \
     QT_ENABLE_HIGHDPI_SCALING WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb LANG=C.UTF-8 XDG_CONFIG_HOME=$W/config
-mkdir -p "$XDG_CONFIG_HOME/qt6ct"
-cat >"$XDG_CONFIG_HOME/qt6ct/qt6ct.conf" <<CONF
-[Appearance]
-color_scheme_path=/usr/share/qt6ct/colors/darker.conf
-custom_palette=true
-style=Fusion
-CONF
-
-xvfb_start || fail "Xvfb did not start"
+tonkaro_dark_scheme "$XDG_CONFIG_HOME" || fail "no qt6ct setting"
 
 shoot() { # file scale [environment...]
     local file=$1 scale=$2 size wid
     shift 2
     size=$((441 * scale))x$((300 * scale))
     env "$@" "$TONKARO_BIN" "$samples/kick.wav" >>"$TONKARO_LOG" 2>&1 &
+    # shellcheck disable=SC2034 # the program tonkaro_stop ends
     TONKARO_PID=$!
     wid=$(x_wait_window Tonkaro "$size" 20) || fail "no $size window for $file: $(cat "$TONKARO_LOG")"
     tonkaro_wait_folder "$samples" || fail "the lists did not go to $samples for $file"

@@ -11,27 +11,13 @@
 # Needs TONKARO_BIN and TONKARO_TOOLS (DropTarget). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-source "$here/lib/drag.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/DropTarget" ] || fail "TONKARO_TOOLS has no DropTarget"
-
-W=$(mktemp -d)
-cleanup() {
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse DropTarget
+release_button() {
     xdotool mouseup 1 2>/dev/null
     drop_target_stop
-    tonkaro_stop
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
 }
-trap cleanup EXIT
+e2e_at_exit release_button
 
 # Sorted, the rows are a, b, "c été", d; the third name needs percent-encoding in a URL.
 DIR="$W/My Sounds"
@@ -39,10 +25,6 @@ tone "$DIR/a.wav" 440
 tone "$DIR/b.wav" 554
 tone "$DIR/c été.wav" 660
 tone "$DIR/d.wav" 880
-TONKARO_LOG=$W/program.log
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
 tonkaro_start "$DIR"
 WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKARO_LOG")"

@@ -19,13 +19,7 @@ e2e_setup x import sox ShotContrast
 for name in alpha bravo charlie delta; do
     tone "$W/sounds/$name.wav" 440
 done
-mkdir -p "$W/config/qt6ct"
-cat >"$W/config/qt6ct/qt6ct.conf" <<CONF
-[Appearance]
-color_scheme_path=/usr/share/qt6ct/colors/darker.conf
-custom_palette=true
-style=Fusion
-CONF
+tonkaro_dark_scheme "$W/config" || fail "no qt6ct setting"
 
 # Starts the program on alpha.wav (so the list shows the folder, the first row selected), takes a
 # screenshot and reads the file list below that row and the path field, into FILES and PATH_FIELD:

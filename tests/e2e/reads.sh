@@ -10,30 +10,15 @@
 # Needs TONKARO_BIN and TONKARO_TOOLS (DragSource). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/lib/xvfb.sh"
-source "$here/lib/pulse.sh"
-source "$here/lib/tonkaro.sh"
-source "$here/lib/drag.sh"
-
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v strace >/dev/null || skip "strace not found"
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x pulse strace DragSource
 strace -qq -o /dev/null true 2>/dev/null || skip "strace cannot trace here"
-[ -x "${TONKARO_BIN:-}" ] || fail "TONKARO_BIN does not name the program"
-[ -x "${TONKARO_TOOLS:-}/DragSource" ] || fail "TONKARO_TOOLS has no DragSource"
-
-W=$(mktemp -d)
 STRACE_PID=
-cleanup() {
-    drag_source_stop
+wait_strace() {
     tonkaro_stop
     [ -z "$STRACE_PID" ] || wait "$STRACE_PID" 2>/dev/null
-    pulse_stop
-    xvfb_stop
-    rm -rf "$W"
 }
-trap cleanup EXIT
+e2e_at_exit wait_strace
 
 for dir in First Second; do
     tone "$W/$dir/a.wav" 440
@@ -41,17 +26,13 @@ for dir in First Second; do
     mkdir -p "$W/$dir/sub" "$W/$dir/other"
     echo "not a sound" >"$W/$dir/notes.txt"
 done
-TONKARO_LOG=$W/program.log
 TRACE=$W/trace
-
-xvfb_start || fail "Xvfb did not start"
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
 
 # The program under strace; TONKARO_PID is the program itself, so tonkaro_stop and
 # tonkaro_folder work as usual.
 strace -f -qq -e trace=open,openat -o "$TRACE" "$TONKARO_BIN" "$W/First/b.wav" >>"$TONKARO_LOG" 2>&1 &
 STRACE_PID=$!
-for i in $(seq 250); do
+for _ in $(seq 250); do
     TONKARO_PID=$(pgrep -P "$STRACE_PID") && break
     sleep 0.02
 done
@@ -60,8 +41,7 @@ WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKAR
 
 # Waits until the trace shows the file opened for playing.
 played() { # file
-    local i
-    for i in $(seq 250); do
+    for _ in $(seq 250); do
         grep -q "\"\\(.*/\\)\\?$(basename "$1")\"" "$TRACE" && return 0
         sleep 0.02
     done

@@ -5,17 +5,10 @@
 # list and the file list each show the bottom line of their frame, a row unlike both the list's
 # inside and the window around it, at the bottom of the list's place on the screen.
 set -u
-source "$(dirname "$0")/lib/x11.sh"
-
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
-x11_skip_unless convert
-x11_start || fail "no X server"
-cd "$X11_TMP" || exit 1
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$X11_TMP
+source "$(dirname "$0")/lib/e2e.sh"
+e2e_setup x convert
+cd "$W" || exit 1
+export XDG_RUNTIME_DIR=$W
 
 pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
 
@@ -39,15 +32,13 @@ has_bottom_edge() {
 }
 
 for scale in 1 1.25 1.5; do
-    QT_SCALE_FACTOR=$scale "$TONKARO_BIN" &
-    PROGRAM=$!
-    X11_PIDS+=("$PROGRAM")
-    WID=$(x11_find_window Tonkaro 20) || fail "no window at scale $scale"
+    export QT_SCALE_FACTOR=$scale
+    tonkaro_start
+    WID=$(x_find_window Tonkaro 20) || fail "no window at scale $scale"
     sleep 0.5 # the first paint
-    x11_screenshot "$WID" "$X11_TMP/window.png" || fail "no screenshot at scale $scale"
-    has_bottom_edge "$X11_TMP/window.png" "$scale" 8 64 177 228 || fail "the folder list has no bottom line at scale $scale"
-    has_bottom_edge "$X11_TMP/window.png" "$scale" 192 40 241 252 || fail "the file list has no bottom line at scale $scale"
-    kill "$PROGRAM"
-    wait "$PROGRAM" 2>/dev/null
+    x_screenshot "$WID" "$W/window.png" || fail "no screenshot at scale $scale"
+    has_bottom_edge "$W/window.png" "$scale" 8 64 177 228 || fail "the folder list has no bottom line at scale $scale"
+    has_bottom_edge "$W/window.png" "$scale" 192 40 241 252 || fail "the file list has no bottom line at scale $scale"
+    tonkaro_stop
 done
 echo "PASS"

@@ -81,6 +81,7 @@ drop_target_start() {
     DROP_TARGET_OUT=$(mktemp)
     "$TONKARO_TOOLS/DropTarget" --at 700,100 >"$DROP_TARGET_OUT" 2>/dev/null &
     DROP_TARGET_PID=$!
+    # shellcheck disable=SC2034 # for the scripts that drop on it
     DROP_TARGET_WID=$(x_wait_window DropTarget 160x80 20)
 }
 

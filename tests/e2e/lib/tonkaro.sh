@@ -25,6 +25,9 @@
 #   check_heard NAME HZ FILE    check that the recording FILE holds HZ, or nothing when HZ is
 #                               "silence"; what was heard goes to HEARD
 #   check_one_tone NAME FILE    check that the recording FILE holds one tone's length (tone, 0.4 s)
+#   tonkaro_dark_scheme DIR     write a qt6ct setting under DIR (for XDG_CONFIG_HOME) that gives a
+#                               program started with QT_QPA_PLATFORMTHEME=qt6ct a dark palette:
+#                               qt6ct's "darker" colour scheme with the Fusion style
 #   fail MESSAGE / skip MESSAGE report and exit 1 / 77
 # The main window is the one of the designed size; every other window titled "Tonkaro" is an
 # error box.
@@ -39,6 +42,16 @@ fail() {
 skip() {
     echo "SKIP: $*" >&2
     exit 77
+}
+
+tonkaro_dark_scheme() { # dir
+    mkdir -p "$1/qt6ct" || return 1
+    cat >"$1/qt6ct/qt6ct.conf" <<CONF
+[Appearance]
+color_scheme_path=/usr/share/qt6ct/colors/darker.conf
+custom_palette=true
+style=Fusion
+CONF
 }
 
 tonkaro_start() {
