@@ -8,7 +8,7 @@
 // Then the folder list's part of a start on a file, in folders of 10,000, 100,000 and 1,000,000
 // entries, next to the raw loop over the same folder, with the resident memory per listed folder.
 
-#include "bench/StartFolder.h"
+#include "StartFolder.h"
 #include "browse/PathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/system/CurrentDirectory.h"

@@ -9,7 +9,7 @@
 // Last, a start on a file as the main window makes it, in folders of 10,000, 100,000 and 1,000,000
 // entries, next to the raw loop over the same folder, with the resident memory per listed name.
 
-#include "bench/StartFolder.h"
+#include "StartFolder.h"
 #include "browse/PathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
