@@ -114,16 +114,6 @@ void MoveIntoFolderShown(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * folderCount);
 }
 
-// The raw loop over the folder a start opens (see StartFolder.h).
-void RawLoopOfAStart(benchmark::State& state)
-{
-    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
-    for (auto _ : state)
-        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
-            state.SkipWithError("wrong number of entries");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 // A folder list moved to a folder, shown and painted.
 std::unique_ptr<TDirectoryListBox> ShownFolderList(const std::string& folder)
 {
@@ -167,7 +157,6 @@ void FolderListStartOnAFile(benchmark::State& state)
 BENCHMARK(DirectorySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadEntries)->Unit(benchmark::kMillisecond);
 BENCHMARK(MoveIntoFolderShown)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLoopOfAStart)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(FolderListStartOnAFile)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

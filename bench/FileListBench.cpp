@@ -196,16 +196,6 @@ void EnteringAFolderOfMostlyWaveFiles(benchmark::State& state)
     plat::SetCurrentDirectoryA("C:\\");
 }
 
-// The raw loop over the folder a start opens (see StartFolder.h).
-void RawLoopOfAStart(benchmark::State& state)
-{
-    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
-    for (auto _ : state)
-        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
-            state.SkipWithError("wrong number of entries");
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 // The linked lists, set up as the main window sets them up, moved to `file`, shown and painted.
 struct StartedLists {
     explicit StartedLists(const char* file)
@@ -275,7 +265,6 @@ void StartOnAFile(benchmark::State& state)
 BENCHMARK(RawDirectorySearch)->Unit(benchmark::kMillisecond);
 BENCHMARK(FileListRefill)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnteringAFolderOfMostlyWaveFiles)->Unit(benchmark::kMillisecond);
-BENCHMARK(RawLoopOfAStart)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartOnAFile)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/system/DriveMap.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -125,3 +126,15 @@ inline double ResidentBytes()
     statm >> pages >> resident;
     return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
+
+// The raw loop over the folder of a start, timed: the yardstick each benchmark of a start is set
+// beside.
+inline void RawLoopOfAStart(benchmark::State& state)
+{
+    const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
+    for (auto _ : state)
+        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
+            state.SkipWithError("wrong number of entries");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(RawLoopOfAStart)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 
 #include "browse/PathRoutines.h"
 
-#include "TempDrives.h"
+#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
 
@@ -16,18 +16,8 @@ using plat::SetCurrentDirectoryA;
 namespace
 {
 
-class PathRoutines : public ::testing::Test
+class PathRoutines : public SoundsOnTwoDrives
 {
-protected:
-    void SetUp() override
-    {
-        drives.makeFile("C:\\Sounds\\ding.wav");
-        drives.makeFolder("C:\\Sounds\\Media");
-        drives.makeFolder("D:\\Music");
-        ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
-        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    }
-    TempDrives drives;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "browse/SplitPathText.h"
 
-#include "TempDrives.h"
+#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
 
@@ -15,18 +15,8 @@ using plat::SetCurrentDirectoryA;
 namespace
 {
 
-class SplitPathTextTest : public ::testing::Test
+class SplitPathTextTest : public SoundsOnTwoDrives
 {
-protected:
-    void SetUp() override
-    {
-        drives.makeFile("C:\\Sounds\\ding.wav");
-        drives.makeFolder("C:\\Sounds\\Media");
-        drives.makeFolder("D:\\Music");
-        ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
-        ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    }
-    TempDrives drives;
 };
 
 struct SplitCase {

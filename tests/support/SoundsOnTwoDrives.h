@@ -1,0 +1,25 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "TempDrives.h"
+#include "platform/system/CurrentDirectory.h"
+
+#include <gtest/gtest.h>
+
+// Two drives for the path routines' tests: C:\Sounds (ding.wav and the folder Media) and
+// D:\Music. Each drive's current folder is set, C: last, so C:\Sounds is the current directory.
+class SoundsOnTwoDrives : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        drives.makeFile("C:\\Sounds\\ding.wav");
+        drives.makeFolder("C:\\Sounds\\Media");
+        drives.makeFolder("D:\\Music");
+        ASSERT_TRUE(plat::SetCurrentDirectoryA("D:\\Music"));
+        ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\Sounds"));
+    }
+    TempDrives drives;
+};
