@@ -161,8 +161,6 @@ bool TDriveComboBox::ReadProperty(const std::string& name, const TValue& value, 
                 throw Exception("Invalid property value: " + target->Name() + " is not a folder list");
             SetDirList(dirList);
         });
-    } else if (name == "TextCase") {
-        SetTextCase(TReader::Ident(value) == "tcUpperCase" ? TTextCase::tcUpperCase : TTextCase::tcLowerCase);
     } else {
         return TCustomComboBox::ReadProperty(name, value, reader);
     }

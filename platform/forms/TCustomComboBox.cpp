@@ -102,11 +102,6 @@ bool TCustomComboBox::AllowQtKey(const QKeyEvent& event) const
     return event.key() != Qt::Key_Space;
 }
 
-void TCustomComboBox::FontChanged()
-{
-    TWinControl::FontChanged();
-}
-
 bool TCustomComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
     if (name == "OnClick")

@@ -270,21 +270,6 @@ bool TCustomListBox::AllowQtKey(const QKeyEvent& event) const
     return event.key() != Qt::Key_Space;
 }
 
-bool TCustomListBox::WidgetEvent(QObject* watched, QEvent* event)
-{
-    return TWinControl::WidgetEvent(watched, event);
-}
-
-void TCustomListBox::FontChanged()
-{
-    TWinControl::FontChanged();
-}
-
-void TCustomListBox::ColorChanged()
-{
-    TWinControl::ColorChanged();
-}
-
 bool TCustomListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
     if (name == "ItemHeight")
