@@ -10,6 +10,7 @@
 #include "browse/TFileListBox.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Collation.h"
 #include "platform/system/CurrentDirectory.h"
 
@@ -27,8 +28,7 @@ constexpr int indentPerLevel = 8;
 
 bool SameLetter(char a, char b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
+    return AsciiLower(a) == AsciiLower(b);
 }
 
 // Keeps the setting-folder flag raised for the duration of a drive change, however it ends.
