@@ -218,9 +218,7 @@ bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& valu
                 throw Exception("Invalid property value: " + target->Name() + " is not a file list");
             SetFileList(fileList);
         });
-    } else if (name == "OnChange") {
-        OnChange = reader.NotifyEvent(value);
-    } else {
+    } else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}})) {
         return TCustomListBox::ReadProperty(name, value, reader);
     }
     return true;

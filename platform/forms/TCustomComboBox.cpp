@@ -104,13 +104,8 @@ bool TCustomComboBox::AllowQtKey(const QKeyEvent& event) const
 
 bool TCustomComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "OnClick")
-        OnClick = reader.NotifyEvent(value);
-    else if (name == "OnChange")
-        OnChange = reader.NotifyEvent(value);
-    else
-        return TWinControl::ReadProperty(name, value, reader);
-    return true;
+    return reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnChange", &OnChange}}) ||
+           TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

@@ -274,11 +274,7 @@ bool TCustomListBox::ReadProperty(const std::string& name, const TValue& value, 
 {
     if (name == "ItemHeight")
         SetItemHeight(TReader::Int(value));
-    else if (name == "OnClick")
-        OnClick = reader.NotifyEvent(value);
-    else if (name == "OnDblClick")
-        OnDblClick = reader.NotifyEvent(value);
-    else
+    else if (!reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnDblClick", &OnDblClick}}))
         return TWinControl::ReadProperty(name, value, reader);
     return true;
 }

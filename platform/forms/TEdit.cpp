@@ -159,9 +159,7 @@ bool TEdit::ReadProperty(const std::string& name, const TValue& value, TReader& 
         SetAutoSelect(TReader::Bool(value));
     else if (name == "AutoSize")
         SetAutoSize(TReader::Bool(value));
-    else if (name == "OnChange")
-        OnChange = reader.NotifyEvent(value);
-    else
+    else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}}))
         return TWinControl::ReadProperty(name, value, reader);
     return true;
 }
