@@ -4,7 +4,7 @@
 #include "platform/system/WildcardPattern.h"
 
 #include "platform/system/AsciiCase.h"
-#include "platform/system/Utf8Text.h"
+#include "platform/text/Utf8Text.h"
 
 #include <QChar>
 
