@@ -3,6 +3,7 @@
 
 #include "browse/DriveEntries.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Volumes.h"
 
 #include <QString>
@@ -27,8 +28,7 @@ std::string BracketedLabel(char letter)
 std::string RemoteNameOrLabel(char letter)
 {
     std::string remote;
-    const char upper = char(letter - 'a' + 'A');
-    if (WNetGetConnectionA(std::string{upper, ':'}, remote) == NO_ERROR)
+    if (WNetGetConnectionA(std::string{AsciiUpper(letter), ':'}, remote) == NO_ERROR)
         return remote;
     return BracketedLabel(letter);
 }
@@ -74,7 +74,6 @@ std::string LowerCaseText(const std::string& text)
         return decoded.toLower().toStdString();
     std::string lowered = text;
     for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
+        c = AsciiLower(c);
     return lowered;
 }

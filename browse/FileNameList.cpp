@@ -4,10 +4,9 @@
 #include "browse/FileNameList.h"
 
 #include "browse/DirectorySearch.h"
-#include "platform/system/Collation.h"
+#include "browse/NameSort.h"
 #include "platform/system/FreedMemory.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace
@@ -48,26 +47,4 @@ std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileTy
     SortIgnoringCase(names);
     plat::GiveBackFreedMemory(names.size());
     return names;
-}
-
-void SortIgnoringCase(std::vector<std::string>& names)
-{
-    struct Keyed {
-        QCollatorSortKey key;
-        std::string* name;
-    };
-    const plat::Collator collator(true);
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (std::string& name : names)
-        keyed.push_back({collator.sortKey(name), &name});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : *a.name < *b.name;
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (Keyed& entry : keyed)
-        sorted.push_back(std::move(*entry.name));
-    names = std::move(sorted);
 }

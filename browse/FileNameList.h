@@ -14,8 +14,3 @@
 // set or their attributes share a bit with that word. A name two patterns match comes twice.
 // Sorted alphabetically ignoring case in the user's locale.
 std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileType);
-
-// Sorts names alphabetically ignoring case in the user's locale; names equal that way keep a
-// fixed order by their bytes. One sort key per name, so a large folder sorts in n log n cheap
-// comparisons.
-void SortIgnoringCase(std::vector<std::string>& names);

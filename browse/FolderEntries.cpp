@@ -4,14 +4,11 @@
 #include "browse/FolderEntries.h"
 
 #include "browse/DirectorySearch.h"
+#include "browse/NameSort.h"
 #include "browse/PathText.h"
 #include "platform/forms/EStringListError.h"
-#include "platform/system/Collation.h"
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Volumes.h"
-
-#include <algorithm>
-#include <numeric>
 
 using namespace plat;
 
@@ -40,27 +37,15 @@ bool Enterable(const std::string& name)
 // is a duplicate and is dropped.
 std::vector<std::string> SortedNames(std::vector<std::string> names, bool caseSensitive)
 {
-    const Collator collator(true);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const std::string& name : names)
-        keys.push_back(collator.sortKey(name));
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : names[a] < names[b];
-    });
-
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const bool duplicate = k > 0 && keys[order[k]].compare(keys[order[k - 1]]) == 0;
-        if (duplicate && (!caseSensitive || names[order[k]] == names[order[k - 1]]))
+    const std::vector<bool> twins = SortIgnoringCase(names);
+    std::vector<std::string> kept;
+    kept.reserve(names.size());
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (twins[k] && (!caseSensitive || names[k] == names[k - 1]))
             continue;
-        sorted.push_back(std::move(names[order[k]]));
+        kept.push_back(std::move(names[k]));
     }
-    return sorted;
+    return kept;
 }
 
 } // namespace

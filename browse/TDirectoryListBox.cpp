@@ -10,6 +10,7 @@
 #include "browse/TFileListBox.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Collation.h"
 #include "platform/system/CurrentDirectory.h"
 
@@ -27,8 +28,7 @@ constexpr int indentPerLevel = 8;
 
 bool SameLetter(char a, char b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
+    return AsciiLower(a) == AsciiLower(b);
 }
 
 // Keeps the setting-folder flag raised for the duration of a drive change, however it ends.
@@ -218,9 +218,7 @@ bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& valu
                 throw Exception("Invalid property value: " + target->Name() + " is not a file list");
             SetFileList(fileList);
         });
-    } else if (name == "OnChange") {
-        OnChange = reader.NotifyEvent(value);
-    } else {
+    } else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}})) {
         return TCustomListBox::ReadProperty(name, value, reader);
     }
     return true;

@@ -7,6 +7,7 @@
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TReader.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/CurrentDirectory.h"
 
 #include <QComboBox>
@@ -17,11 +18,6 @@ using namespace plat;
 
 namespace
 {
-
-char LowerLetter(char c)
-{
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
 
 EntryPictures::Kind DrivePicture(UINT kind)
 {
@@ -60,7 +56,7 @@ TDriveComboBox::TDriveComboBox(TComponent* owner)
     : TCustomComboBox(owner), pictures_(std::make_unique<PictureModel>(*this))
 {
     const std::string current = GetCurrentDirectoryA();
-    currentDrive_ = current.empty() || current.front() == '\\' ? '\0' : LowerLetter(current.front());
+    currentDrive_ = current.empty() || current.front() == '\\' ? '\0' : AsciiLower(current.front());
     pictures_->setSourceModel(&Items());
     Combo()->setModel(pictures_.get());
 }
@@ -108,7 +104,7 @@ void TDriveComboBox::SelectCurrentDrive()
     }
     for (int i = 0; i < Items().Count(); ++i) {
         const std::string& text = Items()[i];
-        if (text.size() >= 2 && LowerLetter(text[0]) == currentDrive_ && text[1] == ':') {
+        if (text.size() >= 2 && AsciiLower(text[0]) == currentDrive_ && text[1] == ':') {
             SetItemIndex(i);
             return;
         }
@@ -118,9 +114,9 @@ void TDriveComboBox::SelectCurrentDrive()
 void TDriveComboBox::SetCurrentDrive(char letter)
 {
     BuildEntries();
-    if (ItemIndex() >= 0 && LowerLetter(letter) == currentDrive_)
+    if (ItemIndex() >= 0 && AsciiLower(letter) == currentDrive_)
         return;
-    currentDrive_ = LowerLetter(letter);
+    currentDrive_ = AsciiLower(letter);
     SelectCurrentDrive();
     if (dirList_)
         dirList_->DriveChange(currentDrive_);
@@ -161,8 +157,6 @@ bool TDriveComboBox::ReadProperty(const std::string& name, const TValue& value, 
                 throw Exception("Invalid property value: " + target->Name() + " is not a folder list");
             SetDirList(dirList);
         });
-    } else if (name == "TextCase") {
-        SetTextCase(TReader::Ident(value) == "tcUpperCase" ? TTextCase::tcUpperCase : TTextCase::tcLowerCase);
     } else {
         return TCustomComboBox::ReadProperty(name, value, reader);
     }

@@ -11,8 +11,6 @@
 
 class TDirectoryListBox;
 
-enum class TTextCase { tcLowerCase, tcUpperCase };
-
 // The drive selector: a drop-down list of the machine's drives, linked to a folder list (DirList)
 // that it moves to a chosen drive and that tells it back when a move changes the drive.
 //
@@ -31,10 +29,6 @@ public:
 
     TDirectoryListBox* DirList() const { return dirList_; }
     void SetDirList(TDirectoryListBox* dirList);
-
-    // Only the lower case, the default, is offered: the texts are always in lower case.
-    TTextCase TextCase() const { return textCase_; }
-    void SetTextCase(TTextCase textCase) { textCase_ = textCase; }
 
     // The kind of an entry's drive (DRIVE_REMOVABLE ...).
     plat::UINT DriveKind(int index) const;
@@ -56,6 +50,5 @@ private:
     bool built_ = false;
     std::vector<DriveEntry> drives_;
     TDirectoryListBox* dirList_ = nullptr;
-    TTextCase textCase_ = TTextCase::tcLowerCase;
     std::unique_ptr<PictureModel> pictures_;
 };

@@ -168,9 +168,7 @@ bool TFileListBox::ReadProperty(const std::string& name, const TValue& value, TR
         SetFileType(FileTypeOf(TReader::Set(value)));
     else if (name == "ShowGlyphs")
         SetShowGlyphs(TReader::Bool(value));
-    else if (name == "OnChange")
-        OnChange = reader.NotifyEvent(value);
-    else
+    else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}}))
         return TCustomListBox::ReadProperty(name, value, reader);
     return true;
 }

@@ -11,7 +11,7 @@ endif()
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 
-foreach(target IN ITEMS tonkaro_forms tonkaro_system tonkaro_sound tonkaro_shell tonkaro_browse tonkaro_app tonkaro)
+foreach(target IN ITEMS tonkaro_text tonkaro_forms tonkaro_system tonkaro_sound tonkaro_shell tonkaro_browse tonkaro_app tonkaro)
     set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     target_compile_options(${target} PRIVATE -fstack-protector-strong
         "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")

@@ -15,10 +15,4 @@ int MulDiv(int number, int numerator, int denominator);
 // The designed font height on a screen of the given resolution (unchanged at the designed one).
 int FontHeightForScreen(int height, int screenPixelsPerInch, int designedPixelsPerInch);
 
-// One edge scaled by measured/designed text height.
-inline int ScaleEdge(int edge, int measuredTextHeight, int designedTextHeight)
-{
-    return MulDiv(edge, measuredTextHeight, designedTextHeight);
-}
-
 } // namespace plat

@@ -102,20 +102,10 @@ bool TCustomComboBox::AllowQtKey(const QKeyEvent& event) const
     return event.key() != Qt::Key_Space;
 }
 
-void TCustomComboBox::FontChanged()
-{
-    TWinControl::FontChanged();
-}
-
 bool TCustomComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "OnClick")
-        OnClick = reader.NotifyEvent(value);
-    else if (name == "OnChange")
-        OnChange = reader.NotifyEvent(value);
-    else
-        return TWinControl::ReadProperty(name, value, reader);
-    return true;
+    return reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnChange", &OnChange}}) ||
+           TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

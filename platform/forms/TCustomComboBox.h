@@ -46,7 +46,6 @@ protected:
     virtual void Change();
 
     bool AllowQtKey(const QKeyEvent& event) const override;
-    void FontChanged() override;
 
 private:
     class ComboBox;

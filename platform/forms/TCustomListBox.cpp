@@ -270,30 +270,11 @@ bool TCustomListBox::AllowQtKey(const QKeyEvent& event) const
     return event.key() != Qt::Key_Space;
 }
 
-bool TCustomListBox::WidgetEvent(QObject* watched, QEvent* event)
-{
-    return TWinControl::WidgetEvent(watched, event);
-}
-
-void TCustomListBox::FontChanged()
-{
-    TWinControl::FontChanged();
-}
-
-void TCustomListBox::ColorChanged()
-{
-    TWinControl::ColorChanged();
-}
-
 bool TCustomListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
     if (name == "ItemHeight")
         SetItemHeight(TReader::Int(value));
-    else if (name == "OnClick")
-        OnClick = reader.NotifyEvent(value);
-    else if (name == "OnDblClick")
-        OnDblClick = reader.NotifyEvent(value);
-    else
+    else if (!reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnDblClick", &OnDblClick}}))
         return TWinControl::ReadProperty(name, value, reader);
     return true;
 }

@@ -62,9 +62,6 @@ protected:
     virtual void DrawItem(QPainter& painter, const QStyleOptionViewItem& option, int index);
 
     bool AllowQtKey(const QKeyEvent& event) const override;
-    bool WidgetEvent(QObject* watched, QEvent* event) override;
-    void FontChanged() override;
-    void ColorChanged() override;
 
 private:
     class ListView;

@@ -138,26 +138,10 @@ void TEdit::SetSelLength(int length)
         edit->setSelection(startIndex, endIndex - startIndex);
 }
 
-void TEdit::SelectAll()
-{
-    HandleNeeded();
-    LineEdit()->selectAll();
-}
-
 void TEdit::SetAutoSize(bool autoSize)
 {
     autoSize_ = autoSize;
     FontChanged();
-}
-
-bool TEdit::ReadOnly() const
-{
-    return LineEdit()->isReadOnly();
-}
-
-void TEdit::SetReadOnly(bool readOnly)
-{
-    LineEdit()->setReadOnly(readOnly);
 }
 
 void TEdit::FontChanged()
@@ -175,11 +159,7 @@ bool TEdit::ReadProperty(const std::string& name, const TValue& value, TReader& 
         SetAutoSelect(TReader::Bool(value));
     else if (name == "AutoSize")
         SetAutoSize(TReader::Bool(value));
-    else if (name == "ReadOnly")
-        SetReadOnly(TReader::Bool(value));
-    else if (name == "OnChange")
-        OnChange = reader.NotifyEvent(value);
-    else
+    else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}}))
         return TWinControl::ReadProperty(name, value, reader);
     return true;
 }

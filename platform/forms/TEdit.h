@@ -34,7 +34,6 @@ public:
     int SelLength();
     void SetSelStart(int position);
     void SetSelLength(int length);
-    void SelectAll();
 
     // False: taking the focus by Tab does not select the text; the caret stays where it was.
     bool AutoSelect() const { return autoSelect_; }
@@ -42,8 +41,6 @@ public:
     // False: the field keeps its height whatever its font.
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
-    bool ReadOnly() const;
-    void SetReadOnly(bool readOnly);
 
     TNotifyEvent OnChange;
 

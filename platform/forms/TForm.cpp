@@ -265,11 +265,6 @@ void TForm::RestoreWhenDrawnIfMaximised()
         Widget()->update(); // a window system that keeps the size draws nothing of its own accord
 }
 
-void TForm::FontChanged()
-{
-    TWinControl::FontChanged();
-}
-
 void TForm::ColorChanged()
 {
     if (!Widget())

@@ -90,7 +90,6 @@ protected:
     virtual void DoCreate();
 
     bool WidgetEvent(QObject* watched, QEvent* event) override;
-    void FontChanged() override;
     void ColorChanged() override;
 
 private:

@@ -20,36 +20,22 @@ void TListItems::CheckIndex(int index) const
 const std::string& TListItems::Strings(int index) const
 {
     CheckIndex(index);
-    return items_[std::size_t(index)].Text;
+    return items_[std::size_t(index)];
 }
 
-std::intptr_t TListItems::Objects(int index) const
+int TListItems::Add(const std::string& text)
 {
-    CheckIndex(index);
-    return items_[std::size_t(index)].Tag;
-}
-
-void TListItems::SetObject(int index, std::intptr_t tag)
-{
-    CheckIndex(index);
-    items_[std::size_t(index)].Tag = tag;
-    if (updateLevel_ == 0)
-        Q_EMIT dataChanged(createIndex(index, 0), createIndex(index, 0));
-}
-
-int TListItems::Add(const std::string& text, std::intptr_t tag)
-{
-    Insert(Count(), text, tag);
+    Insert(Count(), text);
     return Count() - 1;
 }
 
-void TListItems::Insert(int index, const std::string& text, std::intptr_t tag)
+void TListItems::Insert(int index, const std::string& text)
 {
     if (index < 0 || index > Count())
         throw EStringListError::IndexOutOfBounds(index);
     if (updateLevel_ == 0)
         beginInsertRows(QModelIndex(), index, index);
-    items_.insert(items_.begin() + index, Item{text, tag});
+    items_.insert(items_.begin() + index, text);
     if (updateLevel_ == 0)
         endInsertRows();
 }
@@ -74,17 +60,14 @@ void TListItems::Clear()
 void TListItems::Assign(std::vector<std::string> texts)
 {
     BeginUpdate();
-    items_.clear();
-    items_.reserve(texts.size());
-    for (auto& text : texts)
-        items_.push_back(Item{std::move(text), 0});
+    items_ = std::move(texts);
     EndUpdate();
 }
 
 int TListItems::IndexOf(const std::string& text) const
 {
     for (std::size_t i = 0; i < items_.size(); ++i)
-        if (items_[i].Text == text)
+        if (items_[i] == text)
             return int(i);
     return -1;
 }
@@ -124,7 +107,7 @@ QVariant TListItems::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return ToDisplay(items_[std::size_t(index.row())].Text);
+        return ToDisplay(items_[std::size_t(index.row())]);
     case Qt::SizeHintRole:
         return rowHeight_ > 0 ? QVariant(QSize(1, rowHeight_)) : QVariant();
     case Qt::ForegroundRole:

@@ -5,17 +5,15 @@
 
 #include <QAbstractListModel>
 #include <QColor>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace plat
 {
 
-// The entries of a list or combo control: texts as bytes (kept exactly as given), each with an
-// integer tag for the control's own use (an entry kind, a glyph). Also the Qt model the control's
-// view shows. Bulk changes (Assign, or Add between BeginUpdate and EndUpdate) reset the model once,
-// so 100,000 entries fill at once; nothing is sorted here.
+// The entries of a list or combo control: texts as bytes (kept exactly as given). Also the Qt model
+// the control's view shows. Bulk changes (Assign, or Add between BeginUpdate and EndUpdate) reset the model
+// once, so 100,000 entries fill at once; nothing is sorted here.
 class TListItems : public QAbstractListModel
 {
 public:
@@ -25,11 +23,9 @@ public:
     // The entry text; EStringListError for an index outside 0..Count-1.
     const std::string& Strings(int index) const;
     const std::string& operator[](int index) const { return Strings(index); }
-    std::intptr_t Objects(int index) const;
-    void SetObject(int index, std::intptr_t tag);
 
-    int Add(const std::string& text, std::intptr_t tag = 0);
-    void Insert(int index, const std::string& text, std::intptr_t tag = 0);
+    int Add(const std::string& text);
+    void Insert(int index, const std::string& text);
     void Delete(int index);
     void Clear();
     void Assign(std::vector<std::string> texts);
@@ -46,14 +42,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    struct Item {
-        std::string Text;
-        std::intptr_t Tag = 0;
-    };
-
     void CheckIndex(int index) const;
 
-    std::vector<Item> items_;
+    std::vector<std::string> items_;
     int updateLevel_ = 0;
     int rowHeight_ = 0;
     QColor textColor_;

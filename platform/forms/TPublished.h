@@ -68,22 +68,6 @@ public:
         return false;
     }
 
-    std::vector<std::string_view> MethodNames() const
-    {
-        std::vector<std::string_view> names;
-        for (const auto& method : methods_)
-            names.push_back(method.Name);
-        return names;
-    }
-
-    std::vector<std::string_view> FieldNames() const
-    {
-        std::vector<std::string_view> names;
-        for (const auto& field : fields_)
-            names.push_back(field.Name);
-        return names;
-    }
-
 private:
     std::vector<Field> fields_;
     std::vector<Method> methods_;

@@ -97,6 +97,18 @@ TNotifyEvent TReader::NotifyEvent(const TValue& value) const
     throw Exception("Invalid property value: no notify method " + Ident(value));
 }
 
+bool TReader::NotifyEvents(const std::string& name, const TValue& value,
+                           std::initializer_list<std::pair<std::string_view, TNotifyEvent*>> events) const
+{
+    for (const auto& [eventName, event] : events) {
+        if (name == eventName) {
+            *event = NotifyEvent(value);
+            return true;
+        }
+    }
+    return false;
+}
+
 TKeyPressEvent TReader::KeyPressEvent(const TValue& value) const
 {
     const TMethodAddress method = root_.MethodAddress(Ident(value));

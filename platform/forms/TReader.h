@@ -7,7 +7,10 @@
 #include "platform/forms/TMethod.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace plat
@@ -35,6 +38,10 @@ public:
     static const TSetValue& Set(const TValue& value);
 
     TNotifyEvent NotifyEvent(const TValue& value) const;
+    // Reads the notify event the name stands for among a control's events into its member; false
+    // when the name is none of theirs.
+    bool NotifyEvents(const std::string& name, const TValue& value,
+                      std::initializer_list<std::pair<std::string_view, TNotifyEvent*>> events) const;
     TKeyPressEvent KeyPressEvent(const TValue& value) const;
 
     // Resolves a link by component name after all controls exist.

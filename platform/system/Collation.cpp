@@ -4,7 +4,7 @@
 #include "platform/system/Collation.h"
 
 #include "platform/system/LastError.h"
-#include "platform/system/Utf8Text.h"
+#include "platform/text/Utf8Text.h"
 
 #include <memory>
 

@@ -3,6 +3,7 @@
 
 #include "platform/system/CurrentDirectory.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/DriveMap.h"
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
@@ -29,11 +30,6 @@ State& state()
     return s;
 }
 
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool isDrivePath(std::string_view text)
 {
     return text.size() >= 2 && text[1] == ':';
@@ -42,7 +38,7 @@ bool isDrivePath(std::string_view text)
 void remember(State& s, std::string text)
 {
     if (isDrivePath(text))
-        s.folders[upper(text[0])] = text;
+        s.folders[AsciiUpper(text[0])] = text;
     s.current = std::move(text);
 }
 
@@ -74,7 +70,7 @@ FullPathText CurrentDirectory::resolve(std::string_view pathText)
 {
     const State& s = initialised();
     return ResolvePathText(pathText, s.current, [&s](char letter) -> std::string {
-        if (isDrivePath(s.current) && upper(s.current[0]) == letter)
+        if (isDrivePath(s.current) && AsciiUpper(s.current[0]) == letter)
             return s.current;
         const auto it = s.folders.find(letter);
         return it == s.folders.end() ? std::string() : it->second;

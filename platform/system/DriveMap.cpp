@@ -3,6 +3,7 @@
 
 #include "platform/system/DriveMap.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/CurrentDirectory.h"
 
 #include <QFile>
@@ -144,10 +145,8 @@ Drive driveOf(const MountEntry& mount, char letter, UINT type)
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 std::string readFirstLine(const std::string& file)
@@ -187,8 +186,7 @@ std::unique_ptr<DriveMap>& installedMap()
 DriveMap::DriveMap(std::vector<Drive> drives) : drives_(std::move(drives))
 {
     for (Drive& drive : drives_) {
-        if (drive.letter >= 'a' && drive.letter <= 'z')
-            drive.letter = char(drive.letter - 'a' + 'A');
+        drive.letter = AsciiUpper(drive.letter);
         while (drive.root.size() > 1 && drive.root.back() == '/')
             drive.root.pop_back();
     }
@@ -251,8 +249,7 @@ DriveMap DriveMap::system()
 
 const Drive* DriveMap::find(char letter) const
 {
-    if (letter >= 'a' && letter <= 'z')
-        letter = char(letter - 'a' + 'A');
+    letter = AsciiUpper(letter);
     for (const Drive& drive : drives_)
         if (drive.letter == letter)
             return &drive;

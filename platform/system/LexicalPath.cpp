@@ -3,6 +3,8 @@
 
 #include "platform/system/LexicalPath.h"
 
+#include "platform/system/AsciiCase.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -11,16 +13,6 @@ namespace plat
 
 namespace
 {
-
-bool isDriveLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
 
 // Where the root of a full or network text ends: "C:" -> 2, "\\srv\share" -> its length.
 // 0 when the text has no root; npos when a network text lacks its server or share.
@@ -35,7 +27,7 @@ std::size_t rootLengthOf(std::string_view text)
             return std::string_view::npos;
         return shareEnd;
     }
-    if (text.size() >= 2 && text[1] == ':' && isDriveLetter(text[0]))
+    if (text.size() >= 2 && text[1] == ':' && IsAsciiLetter(text[0]))
         return 2;
     return 0;
 }
@@ -82,7 +74,7 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
         base = path.substr(0, rootLength);
         rest = std::string_view(path).substr(rootLength);
     } else if (rootLength == 2) {
-        base = driveFolder(upper(path[0]));
+        base = driveFolder(AsciiUpper(path[0]));
         if (base.empty())
             base = path.substr(0, 2);
         rest = std::string_view(path).substr(2);

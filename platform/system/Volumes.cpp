@@ -3,6 +3,7 @@
 
 #include "platform/system/Volumes.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
 #include "platform/system/LastError.h"
@@ -15,11 +16,6 @@ namespace plat
 namespace
 {
 
-bool isLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 // The drive of a root text: "c:\", "c:", "\\server\share\", or "" for the current directory's.
 // Sets *known to false when the text is no root of any drive.
 const Drive* driveOfRoot(std::string root)
@@ -30,7 +26,7 @@ const Drive* driveOfRoot(std::string root)
         root = current.substr(0, full.rootLength);
     }
     const DriveMap& map = DriveMap::current();
-    if (root.size() >= 2 && root.size() <= 3 && isLetter(root[0]) && root[1] == ':' &&
+    if (root.size() >= 2 && root.size() <= 3 && IsAsciiLetter(root[0]) && root[1] == ':' &&
         (root.size() == 2 || root[2] == '\\' || root[2] == '/'))
         return map.find(root[0]);
     if (root.size() > 2 && root[0] == '\\' && root[1] == '\\') {
@@ -88,7 +84,7 @@ UINT SetErrorMode(UINT mode)
 DWORD WNetGetConnectionA(const std::string& local, std::string& remote)
 {
     DWORD result = NO_ERROR;
-    if (local.size() != 2 || !isLetter(local[0]) || local[1] != ':') {
+    if (local.size() != 2 || !IsAsciiLetter(local[0]) || local[1] != ':') {
         result = ERROR_BAD_DEVICE;
     } else {
         const Drive* drive = DriveMap::current().find(local[0]);

@@ -3,7 +3,8 @@
 
 #include "platform/system/WildcardPattern.h"
 
-#include "platform/system/Utf8Text.h"
+#include "platform/system/AsciiCase.h"
+#include "platform/text/Utf8Text.h"
 
 #include <QChar>
 
@@ -12,11 +13,6 @@ namespace plat
 
 namespace
 {
-
-char asciiFold(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 bool isAscii(std::string_view text)
 {
@@ -67,7 +63,7 @@ WildcardPattern::WildcardPattern(std::string_view pattern)
     ascii_ = isAscii(pattern);
     pattern_ = FoldedCodePoints(pattern);
     for (char c : pattern)
-        asciiPattern_.push_back(asciiFold(c));
+        asciiPattern_.push_back(AsciiLower(c));
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*") {
         hasShortForm_ = true;
         shortPattern_ = pattern_.substr(0, pattern_.size() - 2);
@@ -91,7 +87,7 @@ bool WildcardPattern::matchUnits(const std::u32string& pattern, const std::u32st
 
 bool WildcardPattern::matchAscii(std::string_view pattern, std::string_view name)
 {
-    return globMatch(pattern, name, [](char p, char n) { return p == asciiFold(n); });
+    return globMatch(pattern, name, [](char p, char n) { return p == AsciiLower(n); });
 }
 
 } // namespace plat

@@ -71,10 +71,9 @@ TEST_F(ListTest, ItemsKeepTheirBytesAndCheckTheirIndex)
     items.Clear();
     items.Add("plain");
     items.Add("Kl\xe4nge.wav"); // not UTF-8
-    items.Insert(0, "first", 7);
+    items.Insert(0, "first");
     EXPECT_EQ(items.Count(), 3);
     EXPECT_EQ(items[0], "first");
-    EXPECT_EQ(items.Objects(0), 7);
     EXPECT_EQ(items[2], "Kl\xe4nge.wav");
     EXPECT_EQ(items.IndexOf("plain"), 1);
     EXPECT_EQ(items.IndexOf("PLAIN"), -1);

@@ -72,5 +72,6 @@ TEST(DisplayText, RoundTripsEveryByteString)
     for (const auto& text : cases)
         EXPECT_EQ(FromDisplay(ToDisplay(text)), text);
     EXPECT_EQ(ToDisplay("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(ToDisplay("Kl\xe4nge"), QString::fromUtf16(u"Kl\xdce4nge")); // a stray byte as U+DC00 + byte
     EXPECT_EQ(FromDisplay(QString::fromUtf8("\xf0\x9f\x8e\xb5")), "\xf0\x9f\x8e\xb5");
 }

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "platform/system/Utf8Text.h"
+#include "platform/text/Utf8Text.h"
 
 namespace plat
 {
@@ -42,21 +42,22 @@ std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& cp)
 
 } // namespace
 
+char32_t NextCodePoint(std::string_view text, std::size_t& at)
+{
+    char32_t cp;
+    const std::size_t length = decodeAt(text, at, cp);
+    if (length == 0)
+        return strayByteBase + static_cast<unsigned char>(text[at++]);
+    at += length;
+    return cp;
+}
+
 std::u32string DecodeUtf8Bytes(std::string_view bytes)
 {
     std::u32string units;
     units.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        char32_t cp;
-        const std::size_t length = decodeAt(bytes, i, cp);
-        if (length == 0) {
-            units.push_back(strayByteBase + static_cast<unsigned char>(bytes[i]));
-            ++i;
-        } else {
-            units.push_back(cp);
-            i += length;
-        }
-    }
+    for (std::size_t i = 0; i < bytes.size();)
+        units.push_back(NextCodePoint(bytes, i));
     return units;
 }
 
