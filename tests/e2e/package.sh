@@ -83,19 +83,25 @@ echo "lintian: no error, no warning$([ -s "$work/lintian.log" ] && printf '; not
 # stack protector's failure routine, and checked buffer calls (__NAME_chk) where the compiler
 # could check them: a binary that calls libc routines which have a checked form but calls none of
 # the checked forms was built without _FORTIFY_SOURCE.
-readelf -lW "$bin" | grep -q '^ *GNU_RELRO ' || fail "the binary has no GNU_RELRO segment"
-flags=$(readelf -d "$bin" | grep '(FLAGS_1)' || true)
-grep -qw NOW <<<"$flags" || fail "the binary is not bound at load time (-z now): $flags"
-grep -qw PIE <<<"$flags" || fail "the binary is not a position-independent executable: $flags"
-imports=$(objdump -T "$bin")
-grep -q '__stack_chk_fail' <<<"$imports" || fail "the binary has no stack protector"
-if ! grep -Eq '__[a-z0-9_]+_chk\b' <<<"$(grep -v __stack_chk_fail <<<"$imports")"; then
-    libc=$(ldd "$bin" | awk '$1 == "libc.so.6" { print $3 }')
-    unchecked=$(objdump -T "$libc" | awk '$NF ~ /^__[a-z0-9_]+_chk$/ { print substr($NF, 3, length($NF) - 6) }' |
-        sort -u | comm -12 - <(awk '$NF ~ /^[a-z]/ { print $NF }' <<<"$imports" | sort -u))
-    [ -z "$unchecked" ] || fail "the binary calls only unchecked forms of $(tr "\n" " " <<<"$unchecked")(no _FORTIFY_SOURCE)"
+# A sanitizer build goes without them (it brings checks of its own): its package is for testing,
+# not for shipping.
+if grep -q '^TONKARO_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt" 2>/dev/null; then
+    echo "hardening: not checked on a sanitizer build"
+else
+    readelf -lW "$bin" | grep -q '^ *GNU_RELRO ' || fail "the binary has no GNU_RELRO segment"
+    flags=$(readelf -d "$bin" | grep '(FLAGS_1)' || true)
+    grep -qw NOW <<<"$flags" || fail "the binary is not bound at load time (-z now): $flags"
+    grep -qw PIE <<<"$flags" || fail "the binary is not a position-independent executable: $flags"
+    imports=$(objdump -T "$bin")
+    grep -q '__stack_chk_fail' <<<"$imports" || fail "the binary has no stack protector"
+    if ! grep -Eq '__[a-z0-9_]+_chk\b' <<<"$(grep -v __stack_chk_fail <<<"$imports")"; then
+        libc=$(ldd "$bin" | awk '$1 == "libc.so.6" { print $3 }')
+        unchecked=$(objdump -T "$libc" | awk '$NF ~ /^__[a-z0-9_]+_chk$/ { print substr($NF, 3, length($NF) - 6) }' |
+            sort -u | comm -12 - <(awk '$NF ~ /^[a-z]/ { print $NF }' <<<"$imports" | sort -u))
+        [ -z "$unchecked" ] || fail "the binary calls only unchecked forms of $(tr "\n" " " <<<"$unchecked")(no _FORTIFY_SOURCE)"
+    fi
+    echo "hardened: PIE, full RELRO, stack protector, fortified calls"
 fi
-echo "hardened: PIE, full RELRO, stack protector, fortified calls"
 
 # ---- documentation -------------------------------------------------------------------------------
 doc=$root/usr/share/doc/tonkaro

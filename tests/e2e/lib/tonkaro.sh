@@ -63,7 +63,8 @@ tonkaro_start() {
 tonkaro_stop() {
     [ -n "${TONKARO_PID:-}" ] || return 0
     kill "$TONKARO_PID" 2>/dev/null
-    wait "$TONKARO_PID" 2>/dev/null
+    # Its exit status is not the caller's (a script under set -e would end here).
+    wait "$TONKARO_PID" 2>/dev/null || true
     TONKARO_PID=
     return 0
 }
