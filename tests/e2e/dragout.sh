@@ -15,7 +15,6 @@ source "$(dirname "$0")/lib/e2e.sh"
 e2e_setup x pulse DropTarget
 release_button() {
     xdotool mouseup 1 2>/dev/null
-    drop_target_stop
 }
 e2e_at_exit release_button
 

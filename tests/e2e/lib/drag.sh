@@ -25,6 +25,7 @@
 drag_source_launch() { # item...
     DRAG_SOURCE_OUT=$(mktemp)
     "$TONKARO_TOOLS/DragSource" --at 700,400 "$@" >"$DRAG_SOURCE_OUT" 2>/dev/null &
+    # shellcheck disable=SC2034 # e2e_end stops it
     DRAG_SOURCE_PID=$!
 }
 
@@ -34,12 +35,7 @@ drag_source_start() { # item...
 }
 
 drag_source_stop() {
-    [ -n "${DRAG_SOURCE_PID:-}" ] || return 0
-    kill "$DRAG_SOURCE_PID" 2>/dev/null
-    wait "$DRAG_SOURCE_PID" 2>/dev/null
-    rm -f "$DRAG_SOURCE_OUT"
-    DRAG_SOURCE_PID=
-    return 0
+    e2e_end DRAG_SOURCE_PID DRAG_SOURCE_OUT
 }
 
 drag_to() { # id x y
@@ -80,18 +76,14 @@ drag_source_result() {
 drop_target_start() {
     DROP_TARGET_OUT=$(mktemp)
     "$TONKARO_TOOLS/DropTarget" --at 700,100 >"$DROP_TARGET_OUT" 2>/dev/null &
+    # shellcheck disable=SC2034 # e2e_end stops it
     DROP_TARGET_PID=$!
     # shellcheck disable=SC2034 # for the scripts that drop on it
     DROP_TARGET_WID=$(x_wait_window DropTarget 160x80 20)
 }
 
 drop_target_stop() {
-    [ -n "${DROP_TARGET_PID:-}" ] || return 0
-    kill "$DROP_TARGET_PID" 2>/dev/null
-    wait "$DROP_TARGET_PID" 2>/dev/null
-    rm -f "$DROP_TARGET_OUT"
-    DROP_TARGET_PID=
-    return 0
+    e2e_end DROP_TARGET_PID DROP_TARGET_OUT
 }
 
 drop_target_count() {

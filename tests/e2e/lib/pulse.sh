@@ -163,10 +163,6 @@ pulse_thaw() {
 pulse_stop() {
     pulse_watch_stop
     pulse_record_stop
-    [ -n "${PULSE_KEEPALIVE_PID:-}" ] && kill "$PULSE_KEEPALIVE_PID" 2>/dev/null && wait "$PULSE_KEEPALIVE_PID" 2>/dev/null
-    [ -n "${PULSE_PID:-}" ] && kill "$PULSE_PID" 2>/dev/null && wait "$PULSE_PID" 2>/dev/null
-    PULSE_PID='' PULSE_KEEPALIVE_PID=''
-    [ -n "${PULSE_DIR:-}" ] && rm -rf "$PULSE_DIR"
-    PULSE_DIR=
-    return 0
+    e2e_end PULSE_KEEPALIVE_PID
+    e2e_end PULSE_PID PULSE_DIR
 }

@@ -60,9 +60,5 @@ _weston_wait_drawn() {
 }
 
 weston_stop() {
-    [ -n "${WESTON_PID:-}" ] && kill "$WESTON_PID" 2>/dev/null && wait "$WESTON_PID" 2>/dev/null
-    WESTON_PID=
-    [ -n "${WESTON_DIR:-}" ] && rm -rf "$WESTON_DIR"
-    WESTON_DIR=
-    return 0
+    e2e_end WESTON_PID WESTON_DIR
 }

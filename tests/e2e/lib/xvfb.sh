@@ -52,11 +52,7 @@ xvfb_start() {
 }
 
 xvfb_stop() {
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null && wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=
-    [ -n "${XVFB_DIR:-}" ] && rm -rf "$XVFB_DIR"
-    XVFB_DIR=
-    return 0
+    e2e_end XVFB_PID XVFB_DIR
 }
 
 x_windows_named() { # name
@@ -132,6 +128,7 @@ x_close_window() { # id
 x_maps_watch() {
     X_MAPS_LOG=$(mktemp) || return 1
     stdbuf -oL xev -root -event substructure -event property >"$X_MAPS_LOG" 2>/dev/null &
+    # shellcheck disable=SC2034 # e2e_end stops it
     X_MAPS_PID=$!
     _x_maps_mark 10
 }
@@ -141,11 +138,7 @@ x_maps_seen() {
 }
 
 x_maps_unwatch() {
-    [ -n "${X_MAPS_PID:-}" ] && kill "$X_MAPS_PID" 2>/dev/null && wait "$X_MAPS_PID" 2>/dev/null
-    X_MAPS_PID=
-    [ -n "${X_MAPS_LOG:-}" ] && rm -f "$X_MAPS_LOG"
-    X_MAPS_LOG=
-    return 0
+    e2e_end X_MAPS_PID X_MAPS_LOG
 }
 
 # Marks the log and waits until the mark shows: then it holds every event the server sent before.
