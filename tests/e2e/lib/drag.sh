@@ -22,6 +22,9 @@
 # The pointer moves in small steps with pauses, as a hand would: a release that follows the last
 # move at once ends the drag without a drop.
 
+# shellcheck source=end.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end.sh"
+
 drag_source_launch() { # item...
     DRAG_SOURCE_OUT=$(mktemp)
     "$TONKARO_TOOLS/DragSource" --at 700,400 "$@" >"$DRAG_SOURCE_OUT" 2>/dev/null &

@@ -19,9 +19,7 @@
 #       name          the command name is on the PATH
 #   e2e_at_exit FUNCTION  run FUNCTION at exit, before the libraries stop what they started
 #   e2e_end PID_VAR [PATH_VAR]
-#                         end the background process whose id the variable PID_VAR holds and wait
-#                         for it, remove the file or folder PATH_VAR names, and empty both (the
-#                         stop of every helper process the libraries start)
+#                         the stop of every helper process the libraries start (end.sh)
 #   e2e_build_tree DIR    take the program and the test tools from the build tree DIR: exports
 #                         TONKARO_BIN and TONKARO_TOOLS; the tree's absolute path is E2E_BUILD
 # Settings: E2E_KEEP=1 keeps $W at exit and names it.
@@ -74,17 +72,6 @@ e2e_setup() { # need...
 e2e_build_tree() { # dir
     E2E_BUILD=$(cd "$1" && pwd) || fail "no build tree $1"
     export TONKARO_BIN=$E2E_BUILD/tonkaro TONKARO_TOOLS=$E2E_BUILD/tests
-}
-
-e2e_end() { # pid_var [path_var]
-    local pid=${!1:-}
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    printf -v "$1" ''
-    if [ -n "${2:-}" ]; then
-        [ -n "${!2:-}" ] && rm -rf "${!2}"
-        printf -v "$2" ''
-    fi
-    return 0
 }
 
 e2e_at_exit() { # function

@@ -40,6 +40,9 @@
 #                         sound waits for the next block the sink mixes, and the monitor carries all
 #                         of it
 
+# shellcheck source=end.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end.sh"
+
 pulse_installed() {
     command -v pulseaudio >/dev/null && command -v pactl >/dev/null && command -v parec >/dev/null &&
         command -v sox >/dev/null

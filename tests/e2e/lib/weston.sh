@@ -14,6 +14,9 @@
 # positions on the X server are positions on weston's output. Weston draws a 32-pixel panel along
 # the top and places new windows where it likes.
 
+# shellcheck source=end.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end.sh"
+
 weston_installed() {
     command -v weston >/dev/null &&
         [ "$(dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null)" = "install ok installed" ]

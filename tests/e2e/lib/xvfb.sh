@@ -25,6 +25,9 @@
 #   x_maps_unwatch              stop counting
 # No window manager runs: windows have no frames, and focus follows what the program asks for.
 
+# shellcheck source=end.sh
+source "$(dirname "${BASH_SOURCE[0]}")/end.sh"
+
 xvfb_installed() {
     command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xdpyinfo >/dev/null &&
         command -v xwininfo >/dev/null
