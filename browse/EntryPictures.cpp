@@ -4,7 +4,8 @@
 #include "browse/EntryPictures.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 #include <QStyle>
 #include <array>
 
@@ -41,9 +42,13 @@ QIcon Make(EntryPictures::Kind kind)
     const QString base = QStringLiteral(":/qt-project.org/styles/commonstyle/images/%1-%2.png");
     QIcon icon;
     for (const int side : {16, 32, 128}) {
-        const QString file = base.arg(QLatin1String(source.image)).arg(side);
-        if (QFile::exists(file))
-            icon.addFile(file, QSize(side, side));
+        // Read as PNG, which Qt decodes itself: asked to guess the format, it would load every
+        // image format plugin installed to ask each whether it reads the file.
+        QImageReader reader(base.arg(QLatin1String(source.image)).arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     if (icon.isNull())
         icon = QApplication::style()->standardIcon(source.fallback);

@@ -5,7 +5,8 @@
 # is dropped on its window, each list reads the new folder once (the folder list its subfolders,
 # the file list its wave files), so the folder is opened at most twice before the file plays. The
 # program runs under strace, which records every open; the file's own open for playing marks the
-# end of the lists' work.
+# end of the lists' work. The pictures of the lists are PNG images, which Qt reads itself: the
+# program loads no image format plugin but the one of its icon's format.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (DragSource). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
@@ -58,6 +59,9 @@ check "start: b.wav plays" played "$W/First/b.wav"
 opens=$(folder_opens "$W/First")
 check "start: the folder is opened at most twice (opened $opens times)" [ "$opens" -le 2 ]
 check "start: the folder is read at all (opened $opens times)" [ "$opens" -ge 1 ]
+others=$(grep -o '/imageformats/[^/ ]*$' "/proc/$TONKARO_PID/maps" | sort -u |
+    grep -v '^/imageformats/libqico\.so$' | tr '\n' ' ')
+check "start: no image format plugin is loaded but the icon's (others: $others)" [ -z "$others" ]
 
 echo "--- a drop of a file of another folder"
 drag_source_start "$W/Second/a.wav" || fail "the drag source did not show"
