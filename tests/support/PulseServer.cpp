@@ -3,6 +3,7 @@
 
 #include "PulseServer.h"
 
+#include <QDir>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -10,8 +11,11 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <sndfile.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -46,8 +50,36 @@ bool RunQuietly(const QString& program, const QStringList& arguments, QByteArray
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-const char* const environmentNames[] = {"XDG_RUNTIME_DIR", "PULSE_RUNTIME_PATH", "PULSE_SERVER",
-                                        "PULSE_COOKIE"};
+// Runs one function of the shell library, then prints the variables it set and exits with the
+// function's status.
+const char* const libraryCall = R"sh(
+. "$1" || exit 1
+"$2"
+status=$?
+pulse_environment
+exit $status
+)sh";
+
+const QString library =
+    QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "../e2e/lib/pulse.sh").string());
+
+// Ends a child process with `signal` and waits for it; kills it when it is not gone in 5 seconds.
+void EndChild(pid_t& pid, int signal)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, signal);
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (::waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (Clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            break;
+        }
+        QThread::msleep(10);
+    }
+    pid = 0;
+}
 
 } // namespace
 
@@ -142,26 +174,7 @@ bool PulseServer::Installed()
 
 PulseServer::PulseServer()
 {
-    for (const char* name : environmentNames) {
-        const char* value = std::getenv(name);
-        savedEnvironment_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    const std::string runtime = RuntimeDir();
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("PULSE_RUNTIME_PATH", (runtime + "/pulse").c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + runtime + "/pulse/native").c_str(), 1);
-    setenv("PULSE_COOKIE", (runtime + "/cookie").c_str(), 1);
-
-    // The server keeps its state and cookie in the private folder too.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(runtime));
-    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(runtime + "/config"));
-    environment.insert("XDG_STATE_HOME", QString::fromStdString(runtime + "/state"));
-    server_.setProcessEnvironment(environment);
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.setStandardOutputFile(QString::fromStdString(runtime + "/server.log"), QIODevice::Append);
-    keepAlive_.setStandardOutputFile(QProcess::nullDevice());
-    keepAlive_.setStandardErrorFile(QProcess::nullDevice());
+    RunLibrary("pulse_prepare");
 }
 
 PulseServer::~PulseServer()
@@ -169,8 +182,10 @@ PulseServer::~PulseServer()
     Thaw(); // a frozen server would not take the end signal
     StopProcess(watcher_, SIGTERM);
     StopProcess(recorder_, SIGINT);
-    StopProcess(keepAlive_, SIGTERM);
-    StopProcess(server_, SIGTERM);
+    EndChild(keepAlivePid_, SIGTERM);
+    EndChild(serverPid_, SIGTERM);
+    if (!dir_.empty())
+        QDir(QString::fromStdString(dir_)).removeRecursively();
     for (const auto& [name, value] : savedEnvironment_) {
         if (value)
             setenv(name.c_str(), value->c_str(), 1);
@@ -179,60 +194,98 @@ PulseServer::~PulseServer()
     }
 }
 
+// The library starts the server and its keep-alive recorder in the background of a shell that
+// then exits. This process takes them over as their parent (a subreaper gets the orphans of its
+// descendants), so that it can wait for them to end, and takes over the folder and the variables
+// that point programs at the server.
+bool PulseServer::RunLibrary(const char* function)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (dir_.empty())
+        environment.remove("PULSE_DIR");
+    else
+        environment.insert("PULSE_DIR", QString::fromStdString(dir_));
+    shell.setProcessEnvironment(environment);
+    int subreaper = 0;
+    ::prctl(PR_GET_CHILD_SUBREAPER, &subreaper);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+    shell.start("bash", {"-c", libraryCall, "bash", library, function});
+    shell.waitForFinished(-1);
+    ::prctl(PR_SET_CHILD_SUBREAPER, subreaper);
+    libraryErrors_ += shell.readAllStandardError();
+
+    for (const QByteArray& line : shell.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const std::string name = line.left(equals).toStdString();
+        const std::string value = line.mid(equals + 1).toStdString();
+        if (name == "PULSE_DIR")
+            dir_ = value;
+        else if (name == "PULSE_PID")
+            serverPid_ = std::atoi(value.c_str());
+        else if (name == "PULSE_KEEPALIVE_PID")
+            keepAlivePid_ = std::atoi(value.c_str());
+        else {
+            if (!savedEnvironment_.contains(name)) {
+                const char* old = std::getenv(name.c_str());
+                savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+            }
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
 std::string PulseServer::RuntimeDir() const
 {
-    return dir_.path().toStdString();
+    return dir_;
 }
 
 std::string PulseServer::Log() const
 {
     QFile log(QString::fromStdString(RuntimeDir() + "/server.log"));
-    return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+    return (log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string()) +
+           libraryErrors_.toStdString();
 }
 
+// Through the library's pulse_start: returns when the server answers, the keep-alive recorder is
+// attached and the sink has settled.
 bool PulseServer::Start()
 {
-    server_.start("pulseaudio",
-                  {"--daemonize=no", "--exit-idle-time=-1", "-n", "--enable-memfd=no", "--use-pid-file=no",
-                   "--load=module-null-sink", "--load=module-native-protocol-unix auth-anonymous=1"});
-    if (!server_.waitForStarted(5000))
-        return false;
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!RunQuietly("pactl", {"info"})) {
-        if (Clock::now() > deadline || server_.state() != QProcess::Running)
-            return false;
-        QThread::msleep(20);
-    }
-    keepAlive_.start("parec", {"--latency-msec=20", "-d", "null.monitor", "--raw"});
-    if (!keepAlive_.waitForStarted(5000) || !WaitForSourceOutputs(1))
-        return false;
-    // The null sink leaves its 2-second blocks only after a low-latency client has been attached for a while.
-    QThread::msleep(2500);
-    return true;
+    return Running() || RunLibrary("pulse_start");
 }
 
 void PulseServer::Kill()
 {
     StopProcess(recorder_, SIGKILL);
-    StopProcess(server_, SIGKILL);
-    StopProcess(keepAlive_, SIGKILL);
+    EndChild(serverPid_, SIGKILL);
+    EndChild(keepAlivePid_, SIGKILL);
 }
 
 void PulseServer::Freeze()
 {
     if (Running())
-        ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP);
+        ::kill(serverPid_, SIGSTOP);
 }
 
 void PulseServer::Thaw()
 {
     if (Running())
-        ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+        ::kill(serverPid_, SIGCONT);
 }
 
+// Whether the server has not ended, asked without waiting for it (it stays to be waited for). In a
+// process forked from this one (a death test), the server is no child, and is asked for by its id.
 bool PulseServer::Running() const
 {
-    return server_.state() == QProcess::Running;
+    if (serverPid_ <= 0)
+        return false;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(serverPid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+        return info.si_pid == 0;
+    return ::kill(serverPid_, 0) == 0;
 }
 
 int PulseServer::PlaybackStreams() const

@@ -4,17 +4,18 @@
 #pragma once
 
 // A private PulseAudio server with one null sink, for tests that must hear what the program plays.
-// It lives in a temporary runtime folder of its own and this process is pointed at it
+// It is the server of the end-to-end scripts' shell library (tests/e2e/lib/pulse.sh), started
+// through it: it lives in a temporary runtime folder of its own and this process is pointed at it
 // (XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH, PULSE_SERVER), so no other server, user setting or sound
 // card is touched. What reaches the sink is recorded from its monitor with parec.
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 // Interleaved float samples recorded from the sink's monitor. The monitor sends nothing while
@@ -52,8 +53,10 @@ public:
     // pulseaudio, pactl and parec are on the PATH.
     static bool Installed();
 
+    // Makes the private folder and points this process at it; no server runs yet.
     PulseServer();
-    // Stops the recorder and the server and gives this process its old environment back.
+    // Stops the recorder and the server, removes the folder and gives this process its old
+    // environment back.
     ~PulseServer();
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
@@ -86,13 +89,16 @@ public:
     std::string Log() const;
 
 private:
+    bool RunLibrary(const char* function);
     bool WaitForSourceOutputs(int count) const;
     void StopProcess(QProcess& process, int signal);
 
-    QTemporaryDir dir_;
+    std::string dir_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
-    QProcess server_;
-    QProcess keepAlive_;
+    // The server and its keep-alive recorder (0: none), children of this process.
+    pid_t serverPid_ = 0;
+    pid_t keepAlivePid_ = 0;
+    QByteArray libraryErrors_;
     QProcess recorder_;
     QProcess watcher_;
     QByteArray watched_;

@@ -27,6 +27,12 @@
 #                                whose socket still takes connections but never answers (thaw it
 #                                before pulse_stop, which cannot end a stopped server)
 #   pulse_stop                   stop everything and remove the private folder
+#   pulse_environment            print NAME=VALUE lines, one a variable: the private folder and the
+#                                server's and keep-alive recorder's process ids (PULSE_DIR, PULSE_PID,
+#                                PULSE_KEEPALIVE_PID), then the variables pulse_prepare exports. A
+#                                program that starts the server through this library reads them to
+#                                take it over once the shell has exited (PULSE_DIR set beforehand
+#                                makes pulse_prepare and pulse_start reuse that folder)
 # Needs pulseaudio, pactl, parec and sox. Everything lives in a private folder ($PULSE_DIR), so no
 # other server, setting or sound card is touched.
 # Settings (environment, before pulse_start or pulse_launch):
@@ -71,6 +77,14 @@ pulse_prepare() {
     export PULSE_RUNTIME_PATH="$PULSE_DIR/pulse"
     export PULSE_SERVER="unix:$PULSE_DIR/pulse/native"
     export PULSE_COOKIE="$PULSE_DIR/cookie"
+}
+
+pulse_environment() {
+    local name
+    for name in PULSE_DIR PULSE_PID PULSE_KEEPALIVE_PID XDG_RUNTIME_DIR PULSE_RUNTIME_PATH PULSE_SERVER \
+        PULSE_COOKIE; do
+        printf '%s=%s\n' "$name" "${!name:-}"
+    done
 }
 
 pulse_start() {
