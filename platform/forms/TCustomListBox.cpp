@@ -24,7 +24,14 @@ namespace plat
 class TCustomListBox::ListView : public QListView
 {
 public:
-    explicit ListView(TCustomListBox& owner) : owner_(owner) {}
+    explicit ListView(TCustomListBox& owner) : owner_(owner)
+    {
+        // Below the vertical scroll bar, in the row the frame's bottom line is drawn in at a
+        // fractional scale: nothing is painted there, so the list's own painting shows through.
+        edgeUnderScrollBar_->setFixedHeight(1);
+        edgeUnderScrollBar_->hide();
+        addScrollBarWidget(edgeUnderScrollBar_, Qt::AlignBottom);
+    }
 
 protected:
     bool event(QEvent* event) override
@@ -99,11 +106,17 @@ protected:
 private:
     // At a fractional scale the widget's last logical row starts inside a device row, and the
     // painting of the widget is clipped above that device row, so the frame's bottom line is lost.
-    // There the frame is drawn once more, one logical pixel shorter, and the viewport ends above
-    // it; whole scales keep the usual frame and layout.
+    // There the frame is drawn once more, one logical pixel shorter, and what the frame holds ends
+    // above it: the viewport through its margin, the vertical scroll bar through the empty row
+    // below it (Qt places the scroll bar by the frame alone, down to the frame's inner bottom,
+    // whatever the viewport's margins). Whole scales keep the usual frame and layout.
     bool Fractional() const { return devicePixelRatioF() != std::floor(devicePixelRatioF()); }
 
-    void KeepBottomEdge() { setViewportMargins(0, 0, 0, Fractional() ? 1 : 0); }
+    void KeepBottomEdge()
+    {
+        setViewportMargins(0, 0, 0, Fractional() ? 1 : 0);
+        edgeUnderScrollBar_->setVisible(Fractional());
+    }
 
     void DrawBottomEdge()
     {
@@ -140,6 +153,7 @@ private:
     enum class Press { None, OnEntry, EndedByDrag };
 
     TCustomListBox& owner_;
+    QWidget* edgeUnderScrollBar_ = new QWidget;
     Press press_ = Press::None;
 };
 
