@@ -56,7 +56,7 @@ public:
         std::filesystem::create_directories(many);
         for (int i = 0; i < fileCount; ++i)
             touch("D/Many/" + mostlyWaveNameOf(i));
-        plat::DriveMap::install(plat::DriveMap({
+        plat::DriveMap::Install(plat::DriveMap({
             plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true},
             plat::Drive{'D', path_ + "/D", plat::DRIVE_FIXED, "", true, "", true},
         }));

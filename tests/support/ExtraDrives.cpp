@@ -19,8 +19,8 @@ plat::Drive TempDrive(const TempDrives& drives, char letter, plat::UINT type, co
 
 void AddDrives(const std::vector<plat::Drive>& extra)
 {
-    std::vector<plat::Drive> all = plat::DriveMap::current().drives();
+    std::vector<plat::Drive> all = plat::DriveMap::Current().Drives();
     all.insert(all.end(), extra.begin(), extra.end());
-    plat::DriveMap::install(plat::DriveMap(all));
+    plat::DriveMap::Install(plat::DriveMap(all));
     plat::SetCurrentDirectoryA("C:\\");
 }

@@ -30,7 +30,7 @@ protected:
         makeFolder("c");
         makeFolder("d");
         makeFolder("share");
-        plat::DriveMap::install(plat::DriveMap(drives()));
+        plat::DriveMap::Install(plat::DriveMap(drives()));
     }
 
     void TearDown() override
@@ -42,7 +42,7 @@ protected:
                 chmod(entry.path().c_str(), 0755);
         }
         chmod(base_.c_str(), 0755);
-        plat::DriveMap::reset();
+        plat::DriveMap::Reset();
         // Byte-exact removal: Qt cannot name entries whose names are not valid UTF-8.
         std::error_code ignored;
         std::filesystem::remove_all(base_, ignored);

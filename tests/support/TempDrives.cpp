@@ -25,13 +25,13 @@ TempDrives::TempDrives()
     d.letter = 'D';
     d.root = base + "/D";
     d.label = "";
-    plat::DriveMap::install(plat::DriveMap({c, d}));
+    plat::DriveMap::Install(plat::DriveMap({c, d}));
     plat::SetCurrentDirectoryA("C:\\");
 }
 
 TempDrives::~TempDrives()
 {
-    plat::DriveMap::reset();
+    plat::DriveMap::Reset();
 }
 
 std::string TempDrives::posix(const std::string& pathText) const

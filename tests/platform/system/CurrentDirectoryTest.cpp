@@ -158,7 +158,7 @@ TEST_F(CurrentDirectoryTest, AFolderThatMayNotBeEnteredIsAccessDenied)
 TEST_F(CurrentDirectoryTest, StartsInTheWorkingDirectoryWhenADriveCoversIt)
 {
     ASSERT_EQ(chdir(posix("d/Music").c_str()), 0);
-    CurrentDirectory::reset();
+    CurrentDirectory::Reset();
     EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     ASSERT_TRUE(SetCurrentDirectoryA("D:"));
@@ -197,8 +197,8 @@ TEST_F(UnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
 {
     makeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    EXPECT_FALSE(DriveMap::isMountPoint(posix("stick")));
-    EXPECT_TRUE(DriveMap::isMountPoint("/"));
+    EXPECT_FALSE(DriveMap::IsMountPoint(posix("stick")));
+    EXPECT_TRUE(DriveMap::IsMountPoint("/"));
 
     EXPECT_FALSE(SetCurrentDirectoryA("F:\\"));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY) << "the mount point is gone";
