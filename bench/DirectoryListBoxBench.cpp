@@ -27,6 +27,10 @@
 #include <memory>
 #include <string>
 
+using browse::FolderEntries;
+using browse::FolderPart;
+using browse::TDirectoryListBox;
+
 namespace
 {
 

@@ -32,6 +32,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using browse::FolderPart;
+using browse::ftArchive;
+using browse::ftHidden;
+using browse::ftNormal;
+using browse::ftReadOnly;
+using browse::TDirectoryListBox;
+using browse::TFileListBox;
+
 namespace
 {
 

@@ -8,6 +8,9 @@
 #include <QStyle>
 #include <array>
 
+namespace browse
+{
+
 namespace
 {
 
@@ -62,3 +65,5 @@ const QIcon& EntryPictures::Of(Kind kind)
         icon = Make(kind);
     return icon;
 }
+
+} // namespace browse

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace browse
+{
+
 std::vector<bool> SortIgnoringCase(std::vector<std::string>& names)
 {
     struct Keyed {
@@ -33,3 +36,5 @@ std::vector<bool> SortIgnoringCase(std::vector<std::string>& names)
     names = std::move(sorted);
     return twins;
 }
+
+} // namespace browse

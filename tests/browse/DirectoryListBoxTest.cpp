@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 namespace
 {

@@ -10,6 +10,8 @@
 #include <set>
 #include <sys/stat.h>
 
+using browse::DirectorySearch;
+
 namespace
 {
 

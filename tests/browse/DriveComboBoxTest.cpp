@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 namespace
 {

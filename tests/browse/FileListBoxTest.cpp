@@ -19,6 +19,14 @@
 #include <memory>
 #include <sys/time.h>
 
+using browse::ftArchive;
+using browse::ftHidden;
+using browse::ftNormal;
+using browse::ftReadOnly;
+using browse::TDirectoryListBox;
+using browse::TFileListBox;
+using browse::TFileType;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 using Names = std::vector<std::string>;

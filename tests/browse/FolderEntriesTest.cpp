@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using browse::FolderEntries;
+
 using Kind = FolderEntries::Kind;
 
 namespace

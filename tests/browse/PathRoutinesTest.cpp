@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+using browse::ChangeDirectory;
+using browse::FileExists;
+using browse::FolderExists;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using browse::SplitPath;
+using browse::SplitPathText;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 
