@@ -12,7 +12,9 @@
 #include <QtGlobal>
 #include <cstdio>
 
-using namespace plat;
+using plat::Application;
+using plat::ProgramArguments;
+using plat::SetProcessArguments;
 
 namespace
 {

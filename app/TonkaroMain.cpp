@@ -13,7 +13,41 @@
 #include "platform/sound/PlaySound.h"
 #include "platform/system/WinTypes.h"
 
-using namespace plat;
+using browse::FolderExists;
+using browse::FolderPart;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
+using plat::Application;
+using plat::DragAcceptFiles;
+using plat::DragFinish;
+using plat::DragQueryFileA;
+using plat::Exception;
+using plat::HDROP;
+using plat::Make;
+using plat::MAX_PATH;
+using plat::ParamStr;
+using plat::PlaySoundA;
+using plat::SND_ASYNC;
+using plat::SND_FILENAME;
+using plat::SND_NODEFAULT;
+using plat::SND_NOWAIT;
+using plat::SND_PURGE;
+using plat::TComponent;
+using plat::TEdit;
+using plat::TForm;
+using plat::TFormDefinition;
+using plat::TIdent;
+using plat::TLabel;
+using plat::TMessageEvent;
+using plat::TMethodAddress;
+using plat::TMsg;
+using plat::TNotifyEvent;
+using plat::TObject;
+using plat::TPublished;
+using plat::TSetValue;
+using plat::UINT;
+using plat::WM_DROPFILES;
 
 TMainForm* MainForm = nullptr;
 

@@ -24,9 +24,9 @@ public:
     // Published fields, filled by name from the definition.
     plat::TEdit* PathEdit = nullptr;
     plat::TLabel* PathLbl = nullptr;
-    TDirectoryListBox* DirBox = nullptr;
-    TDriveComboBox* DriveBox = nullptr;
-    TFileListBox* FileList = nullptr;
+    browse::TDirectoryListBox* DirBox = nullptr;
+    browse::TDriveComboBox* DriveBox = nullptr;
+    browse::TFileListBox* FileList = nullptr;
 
     // Published handlers, bound by name from the definition.
     void FormCreate(plat::TObject* Sender);

@@ -27,6 +27,10 @@
 #include <memory>
 #include <string>
 
+using browse::FolderEntries;
+using browse::FolderPart;
+using browse::TDirectoryListBox;
+
 namespace
 {
 
@@ -49,7 +53,7 @@ public:
             std::snprintf(name, sizeof name, i % 2 ? "Take %05d" : "take %05d b", scrambled);
             std::filesystem::create_directories(path_ + "/Big/" + name);
         }
-        plat::DriveMap::install(
+        plat::DriveMap::Install(
             plat::DriveMap({plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true}}));
         plat::SetCurrentDirectoryA("C:\\");
     }

@@ -32,6 +32,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+using browse::FolderPart;
+using browse::ftArchive;
+using browse::ftHidden;
+using browse::ftNormal;
+using browse::ftReadOnly;
+using browse::TDirectoryListBox;
+using browse::TFileListBox;
+
 namespace
 {
 
@@ -56,7 +64,7 @@ public:
         std::filesystem::create_directories(many);
         for (int i = 0; i < fileCount; ++i)
             touch("D/Many/" + mostlyWaveNameOf(i));
-        plat::DriveMap::install(plat::DriveMap({
+        plat::DriveMap::Install(plat::DriveMap({
             plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true},
             plat::Drive{'D', path_ + "/D", plat::DRIVE_FIXED, "", true, "", true},
         }));

@@ -43,7 +43,7 @@ public:
                 std::abort();
             close(fd);
         }
-        plat::DriveMap::install(
+        plat::DriveMap::Install(
             plat::DriveMap({plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true}}));
     }
     ~LargeFolder() { std::filesystem::remove_all(path_); }

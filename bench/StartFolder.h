@@ -41,7 +41,7 @@ public:
         std::unique_ptr<StartFolder>& folder = made[entries];
         if (!folder)
             folder.reset(new StartFolder(entries));
-        plat::DriveMap::install(
+        plat::DriveMap::Install(
             plat::DriveMap({plat::Drive{'S', folder->root_, plat::DRIVE_FIXED, "", true, "", true}}));
         return *folder;
     }

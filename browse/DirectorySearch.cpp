@@ -5,7 +5,20 @@
 
 #include "platform/system/FindFile.h"
 
-using namespace plat;
+namespace browse
+{
+
+using plat::DWORD;
+using plat::FILE_ATTRIBUTE_DIRECTORY;
+using plat::FILE_ATTRIBUTE_HIDDEN;
+using plat::FILE_ATTRIBUTE_SYSTEM;
+using plat::FILE_ATTRIBUTE_VOLUME_LABEL;
+using plat::FindClose;
+using plat::FindExSearchLimitToDirectories;
+using plat::FindExSearchNameMatch;
+using plat::FindFirstFileExA;
+using plat::FindNextFileA;
+using plat::INVALID_HANDLE_VALUE;
 
 namespace
 {
@@ -52,3 +65,5 @@ bool DirectorySearch::Admitted() const
 {
     return (data_.dwFileAttributes & excluded_) == 0;
 }
+
+} // namespace browse

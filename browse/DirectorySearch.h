@@ -7,6 +7,9 @@
 
 #include <string>
 
+namespace browse
+{
+
 // A directory search that, like the lists expect, leaves out every entry with a hidden, system,
 // volume-label or folder bit that the asked-for attributes do not contain. Plain files (archive,
 // read-only) are always found. Closes its search when it goes out of scope.
@@ -36,3 +39,5 @@ private:
     plat::DWORD excluded_;
     bool started_ = false;
 };
+
+} // namespace browse

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace browse
+{
+
 // One entry of the drive selector: "c: [system]", "a:", "x: \\server\share".
 struct DriveEntry {
     char letter = '\0';  // lower case
@@ -22,3 +25,5 @@ std::vector<DriveEntry> ReadDriveEntries();
 
 // The text in lower case; a text that is not UTF-8 is lowered in its ASCII letters only.
 std::string LowerCaseText(const std::string& text);
+
+} // namespace browse

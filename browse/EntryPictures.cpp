@@ -9,6 +9,9 @@
 #include <QStyle>
 #include <array>
 
+namespace browse
+{
+
 namespace
 {
 
@@ -67,3 +70,5 @@ const QIcon& EntryPictures::Of(Kind kind)
         icon = Make(kind);
     return icon;
 }
+
+} // namespace browse

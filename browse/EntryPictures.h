@@ -5,6 +5,9 @@
 
 #include <QIcon>
 
+namespace browse
+{
+
 // The pictures beside the entries of the folder list and the drive selector. Each is made once,
 // on first use, from the toolkit's own images of it at 16, 32 and 128 pixels: the 16-pixel image
 // is the picture at normal scale, and the larger ones keep it sharp on dense screens and at
@@ -17,3 +20,5 @@ public:
 
     static const QIcon& Of(Kind kind);
 };
+
+} // namespace browse

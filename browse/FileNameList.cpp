@@ -9,6 +9,9 @@
 
 #include <string_view>
 
+namespace browse
+{
+
 namespace
 {
 
@@ -48,3 +51,5 @@ std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileTy
     plat::GiveBackFreedMemory(names.size());
     return names;
 }
+
+} // namespace browse

@@ -10,7 +10,15 @@
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Volumes.h"
 
-using namespace plat;
+namespace browse
+{
+
+using plat::DWORD;
+using plat::EStringListError;
+using plat::FILE_ATTRIBUTE_DIRECTORY;
+using plat::FILE_CASE_SENSITIVE_SEARCH;
+using plat::GetVolumeInformationA;
+using plat::GiveBackFreedMemory;
 
 namespace
 {
@@ -130,3 +138,5 @@ std::string FolderEntries::Path(int index) const
         end = folder_.find('\\', count == 0 ? end : end + 1);
     return folder_.substr(0, end);
 }
+
+} // namespace browse

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace browse
+{
+
 // The entries a folder list shows for one folder: the root and the ancestors down to the folder,
 // the folder itself, then its subfolders. Logic only, so it can be read and tested without a screen.
 class FolderEntries
@@ -46,3 +49,5 @@ private:
     int currentIndex_ = -1;
     bool caseSensitive_ = false;
 };
+
+} // namespace browse

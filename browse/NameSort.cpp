@@ -7,6 +7,9 @@
 
 #include <algorithm>
 
+namespace browse
+{
+
 std::vector<bool> SortIgnoringCase(std::vector<std::string>& names)
 {
     struct Keyed {
@@ -17,7 +20,7 @@ std::vector<bool> SortIgnoringCase(std::vector<std::string>& names)
     std::vector<Keyed> keyed;
     keyed.reserve(names.size());
     for (std::string& name : names)
-        keyed.push_back({collator.sortKey(name), &name});
+        keyed.push_back({collator.SortKey(name), &name});
     std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
         const int order = a.key.compare(b.key);
         return order != 0 ? order < 0 : *a.name < *b.name;
@@ -33,3 +36,5 @@ std::vector<bool> SortIgnoringCase(std::vector<std::string>& names)
     names = std::move(sorted);
     return twins;
 }
+
+} // namespace browse

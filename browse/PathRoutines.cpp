@@ -10,7 +10,25 @@
 #include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
 
-using namespace plat;
+namespace browse
+{
+
+using plat::DWORD;
+using plat::EInOutError;
+using plat::FILE_ATTRIBUTE_DIRECTORY;
+using plat::FILETIME;
+using plat::FileTimeToDosDateTime;
+using plat::FileTimeToLocalFileTime;
+using plat::FindClose;
+using plat::FindFirstFileA;
+using plat::GetFileAttributesA;
+using plat::GetLastError;
+using plat::HANDLE;
+using plat::INVALID_FILE_ATTRIBUTES;
+using plat::INVALID_HANDLE_VALUE;
+using plat::SetCurrentDirectoryA;
+using plat::WIN32_FIND_DATAA;
+using plat::WORD;
 
 bool FolderExists(const std::string& text)
 {
@@ -38,3 +56,5 @@ void ChangeDirectory(const std::string& text)
     if (!SetCurrentDirectoryA(text))
         throw EInOutError(static_cast<int>(GetLastError()));
 }
+
+} // namespace browse

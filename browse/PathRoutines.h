@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace browse
+{
+
 // The routines the drive selector, the folder list and the file list share. They work on the
 // process current directory, which the lists keep on the folder whose files are shown.
 
@@ -18,3 +21,5 @@ bool FileExists(const std::string& name);
 
 // Changes the process current directory, or throws EInOutError with the system's error code.
 void ChangeDirectory(const std::string& text);
+
+} // namespace browse

@@ -3,10 +3,13 @@
 
 #include "browse/PathText.h"
 
+namespace browse
+{
+
 namespace
 {
 
-std::size_t lastDelimiter(std::string_view text)
+std::size_t LastDelimiter(std::string_view text)
 {
     return text.find_last_of("\\:");
 }
@@ -28,13 +31,13 @@ std::string DrivePart(std::string_view text)
 
 std::string LastPart(std::string_view text)
 {
-    const std::size_t delimiter = lastDelimiter(text);
+    const std::size_t delimiter = LastDelimiter(text);
     return std::string(delimiter == std::string_view::npos ? text : text.substr(delimiter + 1));
 }
 
 std::string FolderPart(std::string_view text)
 {
-    const std::size_t delimiter = lastDelimiter(text);
+    const std::size_t delimiter = LastDelimiter(text);
     return delimiter == std::string_view::npos ? std::string() : std::string(text.substr(0, delimiter + 1));
 }
 
@@ -42,3 +45,5 @@ bool HasWildcards(std::string_view text)
 {
     return text.find_first_of("*?") != std::string_view::npos;
 }
+
+} // namespace browse

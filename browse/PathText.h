@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+namespace browse
+{
+
 // The parts of a path text ("C:\Sounds\ding.wav", "\\server\share\dir", "Media"), as the lists
 // and the program take them apart. Pure text operations: nothing here touches the file system.
 
@@ -21,3 +24,5 @@ std::string FolderPart(std::string_view text);
 
 // True when the text contains '*' or '?'.
 bool HasWildcards(std::string_view text);
+
+} // namespace browse

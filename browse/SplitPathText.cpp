@@ -7,7 +7,11 @@
 #include "browse/PathText.h"
 #include "platform/system/CurrentDirectory.h"
 
-using namespace plat;
+namespace browse
+{
+
+using plat::GetCurrentDirectoryA;
+using plat::SetCurrentDirectoryA;
 
 namespace
 {
@@ -83,3 +87,5 @@ SplitPath SplitPathText(const std::string& text)
         folder = root + folder;
     return split;
 }
+
+} // namespace browse

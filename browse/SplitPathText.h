@@ -5,6 +5,9 @@
 
 #include <string>
 
+namespace browse
+{
+
 // A path text taken apart as the lists take it: the drive, the folder to enter, the last part.
 struct SplitPath {
     char drive = '\0';  // drive letter, NUL when the text names no drive (network path)
@@ -17,3 +20,5 @@ struct SplitPath {
 // existing file and has no wildcards must be a folder and becomes part of the folder part. Leaves
 // the process current directory as it found it.
 SplitPath SplitPathText(const std::string& text);
+
+} // namespace browse

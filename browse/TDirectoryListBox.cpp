@@ -19,7 +19,20 @@
 #include <QStyleOptionViewItem>
 #include <algorithm>
 
-using namespace plat;
+namespace browse
+{
+
+using plat::AsciiLower;
+using plat::CompareStringA;
+using plat::CSTR_EQUAL;
+using plat::Exception;
+using plat::GetCurrentDirectoryA;
+using plat::LOCALE_USER_DEFAULT;
+using plat::NORM_IGNORECASE;
+using plat::TComponent;
+using plat::TCustomListBox;
+using plat::TReader;
+using plat::TValue;
 
 namespace
 {
@@ -223,3 +236,5 @@ bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& valu
     }
     return true;
 }
+
+} // namespace browse

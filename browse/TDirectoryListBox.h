@@ -8,6 +8,9 @@
 
 #include <string>
 
+namespace browse
+{
+
 class TDriveComboBox;
 class TFileListBox;
 struct SplitPath;
@@ -82,3 +85,5 @@ private:
     TDriveComboBox* driveCombo_ = nullptr;
     bool settingFolder_ = false;
 };
+
+} // namespace browse

@@ -14,7 +14,21 @@
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 
-using namespace plat;
+namespace browse
+{
+
+using plat::AsciiLower;
+using plat::DRIVE_CDROM;
+using plat::DRIVE_REMOTE;
+using plat::DRIVE_REMOVABLE;
+using plat::DRIVE_UNKNOWN;
+using plat::Exception;
+using plat::GetCurrentDirectoryA;
+using plat::TComponent;
+using plat::TCustomComboBox;
+using plat::TReader;
+using plat::TValue;
+using plat::UINT;
 
 namespace
 {
@@ -162,3 +176,5 @@ bool TDriveComboBox::ReadProperty(const std::string& name, const TValue& value, 
     }
     return true;
 }
+
+} // namespace browse

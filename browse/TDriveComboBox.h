@@ -9,6 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace browse
+{
+
 class TDirectoryListBox;
 
 // The drive selector: a drop-down list of the machine's drives, linked to a folder list (DirList)
@@ -52,3 +55,5 @@ private:
     TDirectoryListBox* dirList_ = nullptr;
     std::unique_ptr<PictureModel> pictures_;
 };
+
+} // namespace browse

@@ -22,7 +22,25 @@
 #include <QMouseEvent>
 #include <algorithm>
 
-using namespace plat;
+namespace browse
+{
+
+using plat::CompareStringA;
+using plat::CSTR_EQUAL;
+using plat::DragFilesOut;
+using plat::DWORD;
+using plat::EInvalidOperation;
+using plat::Exception;
+using plat::FILE_CASE_SENSITIVE_SEARCH;
+using plat::GetCurrentDirectoryA;
+using plat::GetVolumeInformationA;
+using plat::LOCALE_USER_DEFAULT;
+using plat::NORM_IGNORECASE;
+using plat::TComponent;
+using plat::TCustomListBox;
+using plat::TReader;
+using plat::TSetValue;
+using plat::TValue;
 
 namespace
 {
@@ -278,3 +296,5 @@ void TFileListBox::MoveTo(const std::string& text, const SplitPath& split)
     else
         SetFolder(split.drive != '\0' ? std::string{split.drive, ':'} + split.folder : split.folder);
 }
+
+} // namespace browse

@@ -9,6 +9,10 @@
 #include <string>
 
 class QMouseEvent;
+
+namespace browse
+{
+
 class TDirectoryListBox;
 struct SplitPath;
 
@@ -88,3 +92,5 @@ private:
     bool showGlyphs_ = false;
     TDirectoryListBox* dirList_ = nullptr;
 };
+
+} // namespace browse

@@ -5,6 +5,9 @@
 
 #include <array>
 
+namespace browse
+{
+
 std::optional<TFileAttr> TFileType::MemberOf(std::string_view name)
 {
     static constexpr std::array<std::string_view, 7> names = {
@@ -14,3 +17,5 @@ std::optional<TFileAttr> TFileType::MemberOf(std::string_view name)
             return TFileAttr(i);
     return std::nullopt;
 }
+
+} // namespace browse

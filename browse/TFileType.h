@@ -10,6 +10,9 @@
 #include <optional>
 #include <string_view>
 
+namespace browse
+{
+
 // The kinds of directory entry a file list admits. The first six stand for the attribute bits of a
 // directory search (in bit order); ftNormal stands for no bit and admits a file whatever its bits.
 enum TFileAttr { ftReadOnly, ftHidden, ftSystem, ftVolumeID, ftDirectory, ftArchive, ftNormal };
@@ -45,3 +48,5 @@ private:
 
     std::uint8_t members_ = 0;
 };
+
+} // namespace browse

@@ -14,17 +14,17 @@ namespace
 
 std::vector<std::string> processArguments;
 
-bool isSeparator(char c)
+bool IsSeparator(char c)
 {
     const auto code = static_cast<unsigned char>(c);
     return code >= 1 && code <= 32;
 }
 
 // Skips separators and empty quoted pairs, which do not start an item.
-std::size_t skipToItem(std::string_view line, std::size_t pos)
+std::size_t SkipToItem(std::string_view line, std::size_t pos)
 {
     for (;;) {
-        while (pos < line.size() && isSeparator(line[pos]))
+        while (pos < line.size() && IsSeparator(line[pos]))
             ++pos;
         if (line.substr(pos, 2) != "\"\"")
             return pos;
@@ -33,10 +33,10 @@ std::size_t skipToItem(std::string_view line, std::size_t pos)
 }
 
 // Reads one item starting at `pos`; returns the position after it.
-std::size_t readItem(std::string_view line, std::size_t pos, std::string& item)
+std::size_t ReadItem(std::string_view line, std::size_t pos, std::string& item)
 {
     item.clear();
-    while (pos < line.size() && !isSeparator(line[pos])) {
+    while (pos < line.size() && !IsSeparator(line[pos])) {
         if (line[pos] != '"') {
             item += line[pos++];
             continue;
@@ -67,10 +67,10 @@ std::string CommandLineItem(std::string_view commandLine, int index)
     std::string item;
     std::size_t pos = 0;
     for (int i = 0; i <= index; ++i) {
-        pos = skipToItem(commandLine, pos);
+        pos = SkipToItem(commandLine, pos);
         if (pos >= commandLine.size())
             return {};
-        pos = readItem(commandLine, pos, item);
+        pos = ReadItem(commandLine, pos, item);
     }
     return item;
 }

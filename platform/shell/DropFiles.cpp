@@ -26,20 +26,20 @@ struct DropHandle {
 namespace
 {
 
-std::set<HDROP>& liveHandles()
+std::set<HDROP>& LiveHandles()
 {
     static std::set<HDROP> handles;
     return handles;
 }
 
-bool isLive(HDROP drop)
+bool IsLive(HDROP drop)
 {
-    return drop && liveHandles().count(drop) != 0;
+    return drop && LiveHandles().count(drop) != 0;
 }
 
 // The local files of a drop, as path texts. The path is taken from the URL's encoded form so that
 // a name that is not valid UTF-8 keeps its bytes.
-std::vector<std::string> droppedFiles(const QMimeData* data)
+std::vector<std::string> DroppedFiles(const QMimeData* data)
 {
     std::vector<std::string> names;
     if (!data || !data->hasUrls())
@@ -61,7 +61,7 @@ class DropTarget : public QObject
 public:
     explicit DropTarget(QWidget* window) : QObject(window), window_(window) {}
 
-    void watch(QWidget* widget)
+    void Watch(QWidget* widget)
     {
         widget->setAcceptDrops(true);
         widget->installEventFilter(this);
@@ -73,9 +73,9 @@ protected:
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
-            return offer(static_cast<QDropEvent*>(event));
+            return Offer(static_cast<QDropEvent*>(event));
         case QEvent::Drop:
-            return drop(static_cast<QDropEvent*>(event));
+            return Drop(static_cast<QDropEvent*>(event));
         default:
             return false;
         }
@@ -83,14 +83,14 @@ protected:
 
 private:
     // Qt names a source only for a drag started in this program.
-    static bool refused(const QDropEvent& event)
+    static bool Refused(const QDropEvent& event)
     {
-        return event.source() != nullptr || droppedFiles(event.mimeData()).empty();
+        return event.source() != nullptr || DroppedFiles(event.mimeData()).empty();
     }
 
-    bool offer(QDropEvent* event)
+    bool Offer(QDropEvent* event)
     {
-        if (refused(*event)) {
+        if (Refused(*event)) {
             event->ignore();
             return true;
         }
@@ -99,13 +99,13 @@ private:
         return true;
     }
 
-    bool drop(QDropEvent* event)
+    bool Drop(QDropEvent* event)
     {
-        if (refused(*event)) {
+        if (Refused(*event)) {
             event->ignore();
             return true;
         }
-        std::vector<std::string> names = droppedFiles(event->mimeData());
+        std::vector<std::string> names = DroppedFiles(event->mimeData());
         event->setDropAction(Qt::CopyAction);
         event->accept();
         PostMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(NewDropHandle(std::move(names))), 0);
@@ -122,14 +122,14 @@ void DragAcceptFiles(HWND window, bool accept)
     if (!window || !accept)
         return;
     auto* target = new DropTarget(window);
-    target->watch(window);
+    target->Watch(window);
     for (QWidget* child : window->findChildren<QWidget*>())
-        target->watch(child);
+        target->Watch(child);
 }
 
 UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
 {
-    if (!isLive(drop))
+    if (!IsLive(drop))
         return 0;
     if (index == 0xFFFFFFFF)
         return static_cast<UINT>(drop->names.size());
@@ -148,20 +148,20 @@ UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
 
 void DragFinish(HDROP drop)
 {
-    if (liveHandles().erase(drop) != 0)
+    if (LiveHandles().erase(drop) != 0)
         delete drop;
 }
 
 HDROP NewDropHandle(std::vector<std::string> names)
 {
     auto handle = std::make_unique<DropHandle>(DropHandle{std::move(names)});
-    liveHandles().insert(handle.get());
+    LiveHandles().insert(handle.get());
     return handle.release();
 }
 
 int LiveDropHandles()
 {
-    return static_cast<int>(liveHandles().size());
+    return static_cast<int>(LiveHandles().size());
 }
 
 // The URL is built from the path's bytes, the way a drop reads it, so that a name that is not

@@ -10,7 +10,7 @@ namespace plat
 namespace
 {
 
-ProgramArguments::Request requestOf(std::string_view argument)
+ProgramArguments::Request RequestOf(std::string_view argument)
 {
     if (argument == "--help" || argument == "-h")
         return ProgramArguments::Request::Help;
@@ -27,7 +27,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv)
     for (; i < argc && (i == 0 || std::string_view(argv[i]) != "--"); ++i) {
         qtArgv_.push_back(argv[i]);
         if (i > 0 && request_ == Request::Run)
-            request_ = requestOf(argv[i]);
+            request_ = RequestOf(argv[i]);
     }
     qtArgc_ = static_cast<int>(qtArgv_.size());
     qtArgv_.push_back(nullptr);

@@ -24,7 +24,7 @@ struct CachedCollators {
     std::unique_ptr<Collator> ignoringCase;
 };
 
-const Collator& collatorFor(const QLocale& locale, bool ignoreCase)
+const Collator& CollatorFor(const QLocale& locale, bool ignoreCase)
 {
     thread_local CachedCollators cache;
     if (!cache.withCase || cache.localeName != locale.name()) {
@@ -37,19 +37,19 @@ const Collator& collatorFor(const QLocale& locale, bool ignoreCase)
 
 // The C locale has no collation of its own (Qt would compare code points, putting "é" after "z");
 // it gets the root order of the Unicode collation, which English uses unchanged.
-QLocale collationLocale(const QLocale& locale)
+QLocale CollationLocale(const QLocale& locale)
 {
     return locale.language() == QLocale::C ? QLocale(QLocale::English, QLocale::UnitedStates) : locale;
 }
 
 } // namespace
 
-Collator::Collator(bool ignoreCase, const QLocale& locale) : collator_(collationLocale(locale))
+Collator::Collator(bool ignoreCase, const QLocale& locale) : collator_(CollationLocale(locale))
 {
     collator_.setCaseSensitivity(ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
-QString Collator::toText(std::string_view bytes)
+QString Collator::ToText(std::string_view bytes)
 {
     std::u32string units = DecodeUtf8Bytes(bytes);
     for (char32_t& unit : units)
@@ -58,14 +58,14 @@ QString Collator::toText(std::string_view bytes)
     return QString::fromUcs4(units.data(), qsizetype(units.size()));
 }
 
-int Collator::compare(std::string_view a, std::string_view b) const
+int Collator::Compare(std::string_view a, std::string_view b) const
 {
-    return collator_.compare(toText(a), toText(b));
+    return collator_.compare(ToText(a), ToText(b));
 }
 
-QCollatorSortKey Collator::sortKey(std::string_view text) const
+QCollatorSortKey Collator::SortKey(std::string_view text) const
 {
-    return collator_.sortKey(toText(text));
+    return collator_.sortKey(ToText(text));
 }
 
 int CompareStringA(DWORD locale, DWORD flags, std::string_view a, std::string_view b)
@@ -79,7 +79,7 @@ int CompareStringA(DWORD locale, DWORD flags, std::string_view a, std::string_vi
         return 0;
     }
     const QLocale qlocale = locale == LOCALE_SYSTEM_DEFAULT ? QLocale::system() : QLocale();
-    const int order = collatorFor(qlocale, flags & NORM_IGNORECASE).compare(a, b);
+    const int order = CollatorFor(qlocale, flags & NORM_IGNORECASE).Compare(a, b);
     return order < 0 ? CSTR_LESS_THAN : order == 0 ? CSTR_EQUAL : CSTR_GREATER_THAN;
 }
 

@@ -16,18 +16,18 @@ namespace plat
 // Comparison of texts in a locale, the user's (Qt's default locale) unless told otherwise. Texts are
 // UTF-8 bytes; a byte that is not UTF-8 still takes part as a character of its own, so distinct byte
 // strings never compare equal because of it. For sorting many names build one Collator and use
-// sortKey(): keys order exactly as compare() does.
+// SortKey(): keys order exactly as Compare() does.
 class Collator
 {
 public:
     explicit Collator(bool ignoreCase, const QLocale& locale = QLocale());
 
     // <0, 0, >0
-    int compare(std::string_view a, std::string_view b) const;
-    QCollatorSortKey sortKey(std::string_view text) const;
+    int Compare(std::string_view a, std::string_view b) const;
+    QCollatorSortKey SortKey(std::string_view text) const;
 
     // The text as the collator sees it.
-    static QString toText(std::string_view bytes);
+    static QString ToText(std::string_view bytes);
 
 private:
     QCollator collator_;

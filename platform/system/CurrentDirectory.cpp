@@ -24,33 +24,33 @@ struct State {
     std::map<char, std::string> folders; // upper-case letter -> last folder on that drive
 };
 
-State& state()
+State& ProcessState()
 {
     static State s;
     return s;
 }
 
-bool isDrivePath(std::string_view text)
+bool IsDrivePath(std::string_view text)
 {
     return text.size() >= 2 && text[1] == ':';
 }
 
-void remember(State& s, std::string text)
+void Remember(State& s, std::string text)
 {
-    if (isDrivePath(text))
+    if (IsDrivePath(text))
         s.folders[AsciiUpper(text[0])] = text;
     s.current = std::move(text);
 }
 
-State& initialised()
+State& Initialised()
 {
-    State& s = state();
+    State& s = ProcessState();
     if (!s.initialised)
-        CurrentDirectory::reset();
+        CurrentDirectory::Reset();
     return s;
 }
 
-std::string realWorkingDirectory()
+std::string RealWorkingDirectory()
 {
     std::string buffer(4096, '\0');
     if (!getcwd(buffer.data(), buffer.size()))
@@ -61,25 +61,25 @@ std::string realWorkingDirectory()
 
 } // namespace
 
-std::string CurrentDirectory::text()
+std::string CurrentDirectory::Text()
 {
-    return initialised().current;
+    return Initialised().current;
 }
 
-FullPathText CurrentDirectory::resolve(std::string_view pathText)
+FullPathText CurrentDirectory::Resolve(std::string_view pathText)
 {
-    const State& s = initialised();
+    const State& s = Initialised();
     return ResolvePathText(pathText, s.current, [&s](char letter) -> std::string {
-        if (isDrivePath(s.current) && AsciiUpper(s.current[0]) == letter)
+        if (IsDrivePath(s.current) && AsciiUpper(s.current[0]) == letter)
             return s.current;
         const auto it = s.folders.find(letter);
         return it == s.folders.end() ? std::string() : it->second;
     });
 }
 
-DWORD CurrentDirectory::change(std::string_view pathText)
+DWORD CurrentDirectory::Change(std::string_view pathText)
 {
-    State& s = initialised();
+    State& s = Initialised();
     const PathLocation location = LocatePathText(pathText);
     if (location.error != ERROR_SUCCESS)
         return location.error;
@@ -88,37 +88,37 @@ DWORD CurrentDirectory::change(std::string_view pathText)
         return ERROR_FILENAME_EXCED_RANGE;
     if (chdir(location.posix.c_str()) != 0)
         return AccessError(location, errno, true);
-    remember(s, location.text);
+    Remember(s, location.text);
     return ERROR_SUCCESS;
 }
 
-void CurrentDirectory::reset()
+void CurrentDirectory::Reset()
 {
-    State& s = state();
+    State& s = ProcessState();
     s = State{};
     s.initialised = true;
-    const DriveMap& map = DriveMap::current();
+    const DriveMap& map = DriveMap::Current();
 
-    const std::string here = PathTextFromPosix(realWorkingDirectory());
+    const std::string here = PathTextFromPosix(RealWorkingDirectory());
     if (!here.empty() && here.size() < MAX_PATH) {
-        remember(s, here);
+        Remember(s, here);
         return;
     }
-    const Drive* start = map.find('C');
-    if (!start && !map.drives().empty())
-        start = &map.drives().front();
+    const Drive* start = map.Find('C');
+    if (!start && !map.Drives().empty())
+        start = &map.Drives().front();
     if (!start) {
         s.current = "C:\\";
         return;
     }
-    remember(s, std::string{start->letter, ':', '\\'});
+    Remember(s, std::string{start->letter, ':', '\\'});
     // When even the root cannot be entered, the next change of directory reports why.
     [[maybe_unused]] const int entered = chdir(start->root.c_str());
 }
 
 bool SetCurrentDirectoryA(const std::string& path)
 {
-    const DWORD error = CurrentDirectory::change(path);
+    const DWORD error = CurrentDirectory::Change(path);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return false;
@@ -128,7 +128,7 @@ bool SetCurrentDirectoryA(const std::string& path)
 
 std::string GetCurrentDirectoryA()
 {
-    return CurrentDirectory::text();
+    return CurrentDirectory::Text();
 }
 
 } // namespace plat

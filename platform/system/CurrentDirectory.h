@@ -22,14 +22,14 @@ namespace plat
 class CurrentDirectory
 {
 public:
-    static std::string text();
+    static std::string Text();
     // Change to a path text; ERROR_SUCCESS or the failure code (state untouched on failure).
-    static DWORD change(std::string_view pathText);
+    static DWORD Change(std::string_view pathText);
     // The full path text of any path text, resolved against the current state.
-    static FullPathText resolve(std::string_view pathText);
+    static FullPathText Resolve(std::string_view pathText);
     // Forget the kept folders and start again from the real working directory when a drive covers
     // it, else from the root of the first drive (C: normally), moving the real working directory there.
-    static void reset();
+    static void Reset();
 };
 
 bool SetCurrentDirectoryA(const std::string& path);

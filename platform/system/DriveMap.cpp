@@ -20,19 +20,19 @@ namespace plat
 namespace
 {
 
-bool startsWith(std::string_view text, std::string_view prefix)
+bool StartsWith(std::string_view text, std::string_view prefix)
 {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool isUnder(std::string_view path, std::string_view folder)
+bool IsUnder(std::string_view path, std::string_view folder)
 {
     if (folder == "/")
-        return startsWith(path, "/");
-    return startsWith(path, folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+        return StartsWith(path, "/");
+    return StartsWith(path, folder) && (path.size() == folder.size() || path[folder.size()] == '/');
 }
 
-template <std::size_t N> bool isOneOf(std::string_view text, const std::array<std::string_view, N>& set)
+template <std::size_t N> bool IsOneOf(std::string_view text, const std::array<std::string_view, N>& set)
 {
     return std::find(set.begin(), set.end(), text) != set.end();
 }
@@ -65,33 +65,33 @@ constexpr std::array<std::string_view, 14> systemFolders{"/proc",
                                                          "/var/tmp"};
 constexpr std::array<std::string_view, 2> userMediaFolders{"/media", "/run/media"};
 
-bool isSystemMountPoint(std::string_view mountPoint)
+bool IsSystemMountPoint(std::string_view mountPoint)
 {
     for (std::string_view media : userMediaFolders)
-        if (isUnder(mountPoint, media))
+        if (IsUnder(mountPoint, media))
             return false;
     for (std::string_view folder : systemFolders)
-        if (isUnder(mountPoint, folder))
+        if (IsUnder(mountPoint, folder))
             return true;
     return false;
 }
 
 // The drive kind of a mount, DRIVE_UNKNOWN for one that is no drive.
-UINT kindOf(const MountEntry& mount)
+UINT KindOf(const MountEntry& mount)
 {
-    if (mount.mountPoint.empty() || mount.mountPoint.front() != '/' || isSystemMountPoint(mount.mountPoint))
+    if (mount.mountPoint.empty() || mount.mountPoint.front() != '/' || IsSystemMountPoint(mount.mountPoint))
         return DRIVE_UNKNOWN;
     const std::string_view type = mount.fsType;
-    if (isOneOf(type, networkTypes))
+    if (IsOneOf(type, networkTypes))
         return DRIVE_REMOTE;
-    if (isOneOf(type, opticalTypes))
+    if (IsOneOf(type, opticalTypes))
         return DRIVE_CDROM;
-    if (isOneOf(type, ramTypes))
+    if (IsOneOf(type, ramTypes))
         return mount.readOnly ? DRIVE_UNKNOWN : DRIVE_RAMDISK;
-    const bool blockDevice = startsWith(mount.device, "/dev/");
-    if (isOneOf(type, diskTypes) || (blockDevice && !startsWith(type, "fuse.") && type != "squashfs"))
-        return (mount.removable || isUnder(mount.mountPoint, "/media") ||
-                isUnder(mount.mountPoint, "/run/media"))
+    const bool blockDevice = StartsWith(mount.device, "/dev/");
+    if (IsOneOf(type, diskTypes) || (blockDevice && !StartsWith(type, "fuse.") && type != "squashfs"))
+        return (mount.removable || IsUnder(mount.mountPoint, "/media") ||
+                IsUnder(mount.mountPoint, "/run/media"))
                    ? DRIVE_REMOVABLE
                    : DRIVE_FIXED;
     return DRIVE_UNKNOWN;
@@ -99,11 +99,11 @@ UINT kindOf(const MountEntry& mount)
 
 // "\\server\share" for the source of a network mount: "//server/share" (SMB), "server:/export"
 // (NFS), "user@host:/path" (SSHFS). Empty when the source names no server.
-std::string remoteNameOf(const MountEntry& mount)
+std::string RemoteNameOf(const MountEntry& mount)
 {
     std::string source = mount.device;
     std::string server, path;
-    if (startsWith(source, "//")) {
+    if (StartsWith(source, "//")) {
         const std::size_t slash = source.find('/', 2);
         server = source.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
         path = slash == std::string::npos ? std::string() : source.substr(slash + 1);
@@ -112,12 +112,12 @@ std::string remoteNameOf(const MountEntry& mount)
         if (const std::size_t at = server.rfind('@'); at != std::string::npos)
             server.erase(0, at + 1);
         path = source.substr(colon + 1);
-        if (!startsWith(path, "/"))
+        if (!StartsWith(path, "/"))
             path = path.empty() ? "~" : "~/" + path; // a path relative to the user's home
     } else {
         return {};
     }
-    while (startsWith(path, "/"))
+    while (StartsWith(path, "/"))
         path.erase(0, 1);
     while (!path.empty() && path.back() == '/')
         path.pop_back();
@@ -129,27 +129,27 @@ std::string remoteNameOf(const MountEntry& mount)
     return "\\\\" + server + "\\" + path;
 }
 
-Drive driveOf(const MountEntry& mount, char letter, UINT type)
+Drive DriveOf(const MountEntry& mount, char letter, UINT type)
 {
     Drive drive;
     drive.letter = letter;
     drive.root = mount.mountPoint;
     drive.type = type;
     drive.label = mount.label;
-    drive.caseSensitive = !isOneOf(std::string_view(mount.fsType), caseInsensitiveTypes);
+    drive.caseSensitive = !IsOneOf(std::string_view(mount.fsType), caseInsensitiveTypes);
     if (type == DRIVE_REMOTE)
-        drive.remoteName = remoteNameOf(mount);
+        drive.remoteName = RemoteNameOf(mount);
     drive.ownMount = mount.mountPoint != "/";
     return drive;
 }
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                       [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
-std::string readFirstLine(const std::string& file)
+std::string ReadFirstLine(const std::string& file)
 {
     std::ifstream in(file);
     std::string line;
@@ -159,9 +159,9 @@ std::string readFirstLine(const std::string& file)
 
 // Whether the block device under a /dev path is removable media, from sysfs; a partition asks
 // its whole disk.
-bool isRemovableDevice(const std::string& device)
+bool IsRemovableDevice(const std::string& device)
 {
-    if (!startsWith(device, "/dev/"))
+    if (!StartsWith(device, "/dev/"))
         return false;
     char resolved[4096];
     if (!realpath(device.c_str(), resolved))
@@ -169,13 +169,13 @@ bool isRemovableDevice(const std::string& device)
     std::string name(resolved);
     name = name.substr(name.rfind('/') + 1);
     const std::string block = "/sys/class/block/" + name;
-    std::string removable = readFirstLine(block + "/removable");
+    std::string removable = ReadFirstLine(block + "/removable");
     if (removable.empty())
-        removable = readFirstLine(block + "/../removable");
+        removable = ReadFirstLine(block + "/../removable");
     return removable == "1";
 }
 
-std::unique_ptr<DriveMap>& installedMap()
+std::unique_ptr<DriveMap>& InstalledMap()
 {
     static std::unique_ptr<DriveMap> map;
     return map;
@@ -194,7 +194,7 @@ DriveMap::DriveMap(std::vector<Drive> drives) : drives_(std::move(drives))
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
 }
 
-DriveMap DriveMap::fromMountTable(std::vector<MountEntry> mounts)
+DriveMap DriveMap::FromMountTable(std::vector<MountEntry> mounts)
 {
     // A later mount on the same point hides the earlier one.
     std::map<std::string, MountEntry> byPoint;
@@ -208,21 +208,21 @@ DriveMap DriveMap::fromMountTable(std::vector<MountEntry> mounts)
     MountEntry root{"/", "ext4", "", "", false, false};
     if (auto it = byPoint.find("/"); it != byPoint.end())
         root = it->second;
-    drives.push_back(driveOf(root, 'C', DRIVE_FIXED));
+    drives.push_back(DriveOf(root, 'C', DRIVE_FIXED));
 
     char letter = 'D';
     for (const auto& [point, mount] : byPoint) { // std::map: mount-point order
-        const UINT type = point == "/" ? DRIVE_UNKNOWN : kindOf(mount);
+        const UINT type = point == "/" ? DRIVE_UNKNOWN : KindOf(mount);
         if (type == DRIVE_UNKNOWN)
             continue;
         if (letter > 'Z')
             break;
-        drives.push_back(driveOf(mount, letter++, type));
+        drives.push_back(DriveOf(mount, letter++, type));
     }
     return DriveMap(std::move(drives));
 }
 
-std::vector<MountEntry> DriveMap::systemMountTable()
+std::vector<MountEntry> DriveMap::SystemMountTable()
 {
     std::vector<MountEntry> table;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
@@ -231,7 +231,7 @@ std::vector<MountEntry> DriveMap::systemMountTable()
         mount.fsType = volume.fileSystemType().toStdString();
         mount.device = volume.device().toStdString();
         mount.label = volume.name().toStdString();
-        mount.removable = isRemovableDevice(mount.device);
+        mount.removable = IsRemovableDevice(mount.device);
         mount.readOnly = volume.isReadOnly();
         // Single files bind-mounted into place (as containers do with /etc/hosts) are no volumes.
         struct stat st;
@@ -242,12 +242,12 @@ std::vector<MountEntry> DriveMap::systemMountTable()
     return table;
 }
 
-DriveMap DriveMap::system()
+DriveMap DriveMap::System()
 {
-    return fromMountTable(systemMountTable());
+    return FromMountTable(SystemMountTable());
 }
 
-const Drive* DriveMap::find(char letter) const
+const Drive* DriveMap::Find(char letter) const
 {
     letter = AsciiUpper(letter);
     for (const Drive& drive : drives_)
@@ -256,14 +256,14 @@ const Drive* DriveMap::find(char letter) const
     return nullptr;
 }
 
-const Drive* DriveMap::findRemote(std::string_view uncText, std::size_t* matched) const
+const Drive* DriveMap::FindRemote(std::string_view uncText, std::size_t* matched) const
 {
     const Drive* best = nullptr;
     for (const Drive& drive : drives_) {
         const std::string& remote = drive.remoteName;
         if (remote.empty() || remote.size() > uncText.size())
             continue;
-        if (!equalIgnoringAsciiCase(uncText.substr(0, remote.size()), remote))
+        if (!EqualIgnoringAsciiCase(uncText.substr(0, remote.size()), remote))
             continue;
         if (uncText.size() > remote.size() && uncText[remote.size()] != '\\')
             continue;
@@ -275,11 +275,11 @@ const Drive* DriveMap::findRemote(std::string_view uncText, std::size_t* matched
     return best;
 }
 
-const Drive* DriveMap::findPosix(std::string_view posixPath) const
+const Drive* DriveMap::FindPosix(std::string_view posixPath) const
 {
     const Drive* best = nullptr;
     for (const Drive& drive : drives_) {
-        if (!isUnder(posixPath, drive.root))
+        if (!IsUnder(posixPath, drive.root))
             continue;
         if (!best || drive.root.size() > best->root.size())
             best = &drive;
@@ -287,30 +287,30 @@ const Drive* DriveMap::findPosix(std::string_view posixPath) const
     return best;
 }
 
-bool DriveMap::isMountPoint(const std::string& posixFolder)
+bool DriveMap::IsMountPoint(const std::string& posixFolder)
 {
     const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(posixFolder)));
     return volume.isValid() && QFile::encodeName(volume.rootPath()).toStdString() == posixFolder;
 }
 
-const DriveMap& DriveMap::current()
+const DriveMap& DriveMap::Current()
 {
-    std::unique_ptr<DriveMap>& map = installedMap();
+    std::unique_ptr<DriveMap>& map = InstalledMap();
     if (!map)
-        map = std::make_unique<DriveMap>(system());
+        map = std::make_unique<DriveMap>(System());
     return *map;
 }
 
-void DriveMap::install(DriveMap map)
+void DriveMap::Install(DriveMap map)
 {
-    installedMap() = std::make_unique<DriveMap>(std::move(map));
-    CurrentDirectory::reset();
+    InstalledMap() = std::make_unique<DriveMap>(std::move(map));
+    CurrentDirectory::Reset();
 }
 
-void DriveMap::reset()
+void DriveMap::Reset()
 {
-    installedMap() = std::make_unique<DriveMap>(system());
-    CurrentDirectory::reset();
+    InstalledMap() = std::make_unique<DriveMap>(System());
+    CurrentDirectory::Reset();
 }
 
 } // namespace plat

@@ -48,29 +48,29 @@ public:
     // mounts become drives by kind: removable 2, local disk 3, network 4, CD/DVD 5, RAM 6. Pseudo
     // and system mounts are left out, and so are read-only RAM mounts (placeholders, not a user's
     // RAM disk).
-    static DriveMap fromMountTable(std::vector<MountEntry> mounts);
+    static DriveMap FromMountTable(std::vector<MountEntry> mounts);
     // The mounts of this machine, read through QStorageInfo.
-    static std::vector<MountEntry> systemMountTable();
-    static DriveMap system();
+    static std::vector<MountEntry> SystemMountTable();
+    static DriveMap System();
 
-    const std::vector<Drive>& drives() const { return drives_; }
+    const std::vector<Drive>& Drives() const { return drives_; }
     // The drive of a letter in either case, or null.
-    const Drive* find(char letter) const;
+    const Drive* Find(char letter) const;
     // The network drive whose remote name is the longest prefix, by whole parts and ignoring case,
     // of a "\\server\share\..." text; *matched receives the length of that prefix.
-    const Drive* findRemote(std::string_view uncText, std::size_t* matched = nullptr) const;
+    const Drive* FindRemote(std::string_view uncText, std::size_t* matched = nullptr) const;
     // The drive whose root is the longest prefix, by whole parts, of an absolute POSIX path.
-    const Drive* findPosix(std::string_view posixPath) const;
+    const Drive* FindPosix(std::string_view posixPath) const;
 
     // Whether a folder is where a file system is mounted.
-    static bool isMountPoint(const std::string& posixFolder);
+    static bool IsMountPoint(const std::string& posixFolder);
 
-    // The map every file service uses. Until install() it is the system map, built on first use.
-    static const DriveMap& current();
-    // Replace the map; also resets the current directory state (see CurrentDirectory::reset).
-    static void install(DriveMap map);
+    // The map every file service uses. Until Install() it is the system map, built on first use.
+    static const DriveMap& Current();
+    // Replace the map; also resets the current directory state (see CurrentDirectory::Reset).
+    static void Install(DriveMap map);
     // Back to the system map, with the current directory state reset.
-    static void reset();
+    static void Reset();
 
 private:
     std::vector<Drive> drives_;

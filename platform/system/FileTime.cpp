@@ -16,19 +16,19 @@ namespace
 constexpr std::int64_t ticksPerSecond = 10'000'000;
 constexpr std::int64_t secondsFrom1601To1970 = 11'644'473'600;
 
-std::int64_t ticksOf(const FILETIME& ft)
+std::int64_t TicksOf(const FILETIME& ft)
 {
     return static_cast<std::int64_t>((std::uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
 }
 
-FILETIME fromTicks(std::int64_t ticks)
+FILETIME FromTicks(std::int64_t ticks)
 {
     const auto bits = static_cast<std::uint64_t>(ticks);
     return FILETIME{static_cast<DWORD>(bits & 0xFFFFFFFF), static_cast<DWORD>(bits >> 32)};
 }
 
 // Seconds since 1970 of a file time, rounded down.
-std::int64_t unixSecondsOf(std::int64_t ticks)
+std::int64_t UnixSecondsOf(std::int64_t ticks)
 {
     std::int64_t seconds = ticks / ticksPerSecond;
     if (ticks % ticksPerSecond < 0)
@@ -42,30 +42,30 @@ FILETIME FileTimeFromTimespec(const struct timespec& ts)
 {
     const std::int64_t ticks =
         (std::int64_t(ts.tv_sec) + secondsFrom1601To1970) * ticksPerSecond + ts.tv_nsec / 100;
-    return fromTicks(ticks < 0 ? 0 : ticks);
+    return FromTicks(ticks < 0 ? 0 : ticks);
 }
 
 bool FileTimeToLocalFileTime(const FILETIME& in, FILETIME& out)
 {
-    const std::int64_t ticks = ticksOf(in);
+    const std::int64_t ticks = TicksOf(in);
     if (ticks < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    const time_t seconds = static_cast<time_t>(unixSecondsOf(ticks));
+    const time_t seconds = static_cast<time_t>(UnixSecondsOf(ticks));
     struct tm local;
     if (!localtime_r(&seconds, &local)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    out = fromTicks(ticks + std::int64_t(local.tm_gmtoff) * ticksPerSecond);
+    out = FromTicks(ticks + std::int64_t(local.tm_gmtoff) * ticksPerSecond);
     return true;
 }
 
 bool FileTimeToDosDateTime(const FILETIME& fileTime, WORD& date, WORD& time)
 {
-    const std::int64_t ticks = ticksOf(fileTime);
-    const time_t seconds = static_cast<time_t>(unixSecondsOf(ticks));
+    const std::int64_t ticks = TicksOf(fileTime);
+    const time_t seconds = static_cast<time_t>(UnixSecondsOf(ticks));
     struct tm parts;
     if (ticks < 0 || !gmtime_r(&seconds, &parts) || parts.tm_year + 1900 < 1980 ||
         parts.tm_year + 1900 > 2107) {

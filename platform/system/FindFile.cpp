@@ -52,24 +52,24 @@ public:
 
     // A name without wildcards that exists exactly as written is the only result; `path` names
     // it relative to the folder's stream, or in full when there is none.
-    void restrictTo(std::string name, std::string path)
+    void RestrictTo(std::string name, std::string path)
     {
         exactName_ = std::move(name);
         exactPath_ = std::move(path);
         dotEntriesLeft_ = 0;
     }
 
-    bool next(WIN32_FIND_DATAA& data)
+    bool Next(WIN32_FIND_DATAA& data)
     {
         if (exactName_) {
-            const bool found = fill(exactPath_.c_str(), exactName_->c_str(), data);
+            const bool found = Fill(exactPath_.c_str(), exactName_->c_str(), data);
             exactName_.reset();
             exhausted_ = true;
             return found;
         }
         while (dotEntriesLeft_ > 0) {
             const char* name = dotEntriesLeft_-- == 2 ? "." : "..";
-            if (pattern_.matches(name) && fill(name, name, data))
+            if (pattern_.Matches(name) && Fill(name, name, data))
                 return true;
         }
         while (!exhausted_) {
@@ -81,7 +81,7 @@ public:
             const std::string_view name = entry->d_name;
             if (name == "." || name == ".." || !IsBareName(name) || (foldersOnly_ && KnownNoFolder(*entry)))
                 continue;
-            if (pattern_.matches(name) && fill(entry->d_name, entry->d_name, data))
+            if (pattern_.Matches(name) && Fill(entry->d_name, entry->d_name, data))
                 return true;
         }
         return false;
@@ -89,7 +89,7 @@ public:
 
 private:
     // False for an entry that is not there when looked at: a dangling link, or one just removed.
-    bool fill(const char* path, const char* name, WIN32_FIND_DATAA& data)
+    bool Fill(const char* path, const char* name, WIN32_FIND_DATAA& data)
     {
         struct stat st;
         if (fstatat(dir_ ? dirfd(dir_) : AT_FDCWD, path, &st, 0) != 0)
@@ -119,21 +119,21 @@ struct Registry {
     std::unordered_set<Search*> open;
 };
 
-Registry& registry()
+Registry& OpenSearches()
 {
     static Registry r;
     return r;
 }
 
-HANDLE fail(DWORD code)
+HANDLE Fail(DWORD code)
 {
     SetLastError(code);
     return INVALID_HANDLE_VALUE;
 }
 
-Search* lookUp(HANDLE handle)
+Search* LookUp(HANDLE handle)
 {
-    Registry& r = registry();
+    Registry& r = OpenSearches();
     std::lock_guard lock(r.mutex);
     const auto it = r.open.find(static_cast<Search*>(handle));
     return it == r.open.end() ? nullptr : *it;
@@ -148,7 +148,7 @@ bool ReadableWithEntry(const std::string& folder, const std::string& name)
            fstatat(AT_FDCWD, (folder + "/" + name).c_str(), &st, 0) == 0;
 }
 
-DWORD errorOfOpeningFolder(int error)
+DWORD ErrorOfOpeningFolder(int error)
 {
     switch (error) {
     case EACCES:
@@ -190,39 +190,39 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
         name = pattern;
     }
     if (name.empty())
-        return fail(ERROR_FILE_NOT_FOUND);
+        return Fail(ERROR_FILE_NOT_FOUND);
     if (folder.find_first_of("*?") != std::string::npos)
-        return fail(ERROR_INVALID_NAME);
+        return Fail(ERROR_INVALID_NAME);
 
     const PathLocation location = LocatePathText(folder);
     if (location.error != ERROR_SUCCESS)
-        return fail(location.error);
+        return Fail(location.error);
     if (location.text.size() + 1 + name.size() >= MAX_PATH)
-        return fail(ERROR_FILENAME_EXCED_RANGE);
+        return Fail(ERROR_FILENAME_EXCED_RANGE);
 
     const bool plainName =
         name.find_first_of("*?") == std::string::npos && name != "." && name != ".." && IsBareName(name);
     std::unique_ptr<Search> search;
     if (plainName && ReadableWithEntry(location.posix, name)) {
         search = std::make_unique<Search>(nullptr, name, false, false);
-        search->restrictTo(name, location.posix + "/" + name);
+        search->RestrictTo(name, location.posix + "/" + name);
     } else {
         DIR* dir = opendir(location.posix.c_str());
         if (!dir) {
             const int error = errno;
             const DWORD code = AccessError(location, error, true);
-            return fail(code == ERROR_NOT_READY ? code : errorOfOpeningFolder(error));
+            return Fail(code == ERROR_NOT_READY ? code : ErrorOfOpeningFolder(error));
         }
         search =
             std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);
         struct stat st;
         if (plainName && fstatat(dirfd(dir), name.c_str(), &st, 0) == 0)
-            search->restrictTo(name, name);
+            search->RestrictTo(name, name);
     }
 
-    if (!search->next(data))
-        return fail(ERROR_FILE_NOT_FOUND);
-    Registry& r = registry();
+    if (!search->Next(data))
+        return Fail(ERROR_FILE_NOT_FOUND);
+    Registry& r = OpenSearches();
     std::lock_guard lock(r.mutex);
     r.open.insert(search.get());
     return search.release();
@@ -230,12 +230,12 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
 
 bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA& data)
 {
-    Search* search = lookUp(handle);
+    Search* search = LookUp(handle);
     if (!search) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }
-    if (!search->next(data)) {
+    if (!search->Next(data)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return false;
     }
@@ -244,7 +244,7 @@ bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA& data)
 
 bool FindClose(HANDLE handle)
 {
-    Registry& r = registry();
+    Registry& r = OpenSearches();
     std::unique_lock lock(r.mutex);
     const auto it = r.open.find(static_cast<Search*>(handle));
     if (it == r.open.end()) {

@@ -16,7 +16,7 @@ namespace
 
 // Where the root of a full or network text ends: "C:" -> 2, "\\srv\share" -> its length.
 // 0 when the text has no root; npos when a network text lacks its server or share.
-std::size_t rootLengthOf(std::string_view text)
+std::size_t RootLengthOf(std::string_view text)
 {
     if (text.size() >= 2 && text[0] == '\\' && text[1] == '\\') {
         const std::size_t serverEnd = text.find('\\', 2);
@@ -32,7 +32,7 @@ std::size_t rootLengthOf(std::string_view text)
     return 0;
 }
 
-FullPathText compose(std::string_view root, const std::vector<std::string_view>& parts)
+FullPathText Compose(std::string_view root, const std::vector<std::string_view>& parts)
 {
     FullPathText full;
     full.text = root;
@@ -46,7 +46,7 @@ FullPathText compose(std::string_view root, const std::vector<std::string_view>&
     return full;
 }
 
-FullPathText failure(DWORD code)
+FullPathText Failure(DWORD code)
 {
     FullPathText full;
     full.error = code;
@@ -62,14 +62,14 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
     std::string path(text.substr(0, text.find('\0')));
     std::replace(path.begin(), path.end(), '/', '\\');
     if (path.empty())
-        return failure(ERROR_INVALID_NAME);
+        return Failure(ERROR_INVALID_NAME);
 
     // base: the full text the relative rest applies to.
     std::string base;
     std::string_view rest;
-    const std::size_t rootLength = rootLengthOf(path);
+    const std::size_t rootLength = RootLengthOf(path);
     if (rootLength == std::string_view::npos)
-        return failure(path.size() > 2 ? ERROR_BAD_NETPATH : ERROR_INVALID_NAME);
+        return Failure(path.size() > 2 ? ERROR_BAD_NETPATH : ERROR_INVALID_NAME);
     if (rootLength > 2 || (rootLength == 2 && path.size() > 2 && path[2] == '\\')) {
         base = path.substr(0, rootLength);
         rest = std::string_view(path).substr(rootLength);
@@ -79,9 +79,9 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
             base = path.substr(0, 2);
         rest = std::string_view(path).substr(2);
     } else if (path[0] == '\\') {
-        const std::size_t currentRoot = rootLengthOf(current);
+        const std::size_t currentRoot = RootLengthOf(current);
         if (currentRoot == 0 || currentRoot == std::string_view::npos)
-            return failure(ERROR_INVALID_NAME);
+            return Failure(ERROR_INVALID_NAME);
         base = current.substr(0, currentRoot);
         rest = path;
     } else {
@@ -89,9 +89,9 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
         rest = path;
     }
 
-    const std::size_t baseRoot = rootLengthOf(base);
+    const std::size_t baseRoot = RootLengthOf(base);
     if (baseRoot == 0 || baseRoot == std::string_view::npos)
-        return failure(ERROR_INVALID_NAME);
+        return Failure(ERROR_INVALID_NAME);
     std::vector<std::string_view> parts;
     ApplyPathParts(parts, std::string_view(base).substr(baseRoot), '\\');
     ApplyPathParts(parts, rest, '\\');
@@ -99,8 +99,8 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
     // routines would split the name there).
     for (const std::string_view part : parts)
         if (part.find(':') != std::string_view::npos)
-            return failure(ERROR_INVALID_NAME);
-    return compose(std::string_view(base).substr(0, baseRoot), parts);
+            return Failure(ERROR_INVALID_NAME);
+    return Compose(std::string_view(base).substr(0, baseRoot), parts);
 }
 
 void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator)

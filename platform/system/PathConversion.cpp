@@ -23,14 +23,14 @@ namespace
 constexpr std::string_view NeverInAPart("\\\0", 2);
 
 // The parts of a POSIX path, with "", "." and ".." taken out lexically.
-std::vector<std::string_view> normalisedParts(std::string_view posix)
+std::vector<std::string_view> NormalisedParts(std::string_view posix)
 {
     std::vector<std::string_view> parts;
     ApplyPathParts(parts, posix, '/');
     return parts;
 }
 
-PathLocation failure(DWORD code)
+PathLocation Failure(DWORD code)
 {
     PathLocation location;
     location.error = code;
@@ -52,13 +52,13 @@ std::string PathTextFromPosix(std::string_view posix)
     }
 
     std::string path;
-    for (std::string_view part : normalisedParts(posix)) {
+    for (std::string_view part : NormalisedParts(posix)) {
         path += '/';
         path += part;
     }
     if (path.empty())
         path = "/";
-    const Drive* drive = DriveMap::current().findPosix(path);
+    const Drive* drive = DriveMap::Current().FindPosix(path);
     if (!drive)
         return {};
     std::string rest = drive->root == "/" ? path : path.substr(drive->root.size());
@@ -77,29 +77,29 @@ std::string PosixPathOf(std::string_view pathText)
 
 PathLocation LocatePathText(std::string_view pathText)
 {
-    const FullPathText full = CurrentDirectory::resolve(pathText);
+    const FullPathText full = CurrentDirectory::Resolve(pathText);
     if (full.error != ERROR_SUCCESS)
-        return failure(full.error);
+        return Failure(full.error);
     if (full.text.size() >= MAX_PATH)
-        return failure(ERROR_FILENAME_EXCED_RANGE);
+        return Failure(ERROR_FILENAME_EXCED_RANGE);
 
-    const DriveMap& map = DriveMap::current();
+    const DriveMap& map = DriveMap::Current();
     PathLocation location;
     std::string_view rest;
     if (full.rootLength == 2) {
-        location.drive = map.find(full.text[0]);
+        location.drive = map.Find(full.text[0]);
         if (!location.drive)
-            return failure(ERROR_PATH_NOT_FOUND);
+            return Failure(ERROR_PATH_NOT_FOUND);
         rest = std::string_view(full.text).substr(2);
     } else {
         std::size_t matched = 0;
-        location.drive = map.findRemote(full.text, &matched);
+        location.drive = map.FindRemote(full.text, &matched);
         if (!location.drive)
-            return failure(ERROR_BAD_NETPATH);
+            return Failure(ERROR_BAD_NETPATH);
         rest = std::string_view(full.text).substr(matched);
     }
     if (!location.drive->mediumPresent)
-        return failure(ERROR_NOT_READY);
+        return Failure(ERROR_NOT_READY);
 
     location.isRoot = rest.empty() || rest == "\\";
     const std::string& root = location.drive->root;
@@ -117,7 +117,7 @@ DWORD AccessError(const PathLocation& location, int error, bool folderWanted)
 {
     // An ejected stick or disc leaves its mount point empty or gone; say so as the medium's absence.
     if ((error == ENOENT || error == ENOTDIR) && location.drive && location.drive->ownMount &&
-        !DriveMap::isMountPoint(location.drive->root))
+        !DriveMap::IsMountPoint(location.drive->root))
         return ERROR_NOT_READY;
     return ErrorFromErrno(error, location.posix, folderWanted);
 }

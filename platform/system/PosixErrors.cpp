@@ -13,19 +13,19 @@ namespace plat
 namespace
 {
 
-bool isFolder(const std::string& path)
+bool IsFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool isNonFolder(const std::string& path)
+bool IsNonFolder(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-std::string parentOf(std::string_view path)
+std::string ParentOf(std::string_view path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos)
@@ -39,9 +39,9 @@ DWORD ErrorFromErrno(int error, std::string_view posixPath, bool folderWanted)
 {
     switch (error) {
     case ENOENT:
-        return isFolder(parentOf(posixPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
+        return IsFolder(ParentOf(posixPath)) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND;
     case ENOTDIR:
-        return folderWanted && isNonFolder(std::string(posixPath)) ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND;
+        return folderWanted && IsNonFolder(std::string(posixPath)) ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
         return ERROR_ACCESS_DENIED;

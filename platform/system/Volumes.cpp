@@ -18,22 +18,22 @@ namespace
 
 // The drive of a root text: "c:\", "c:", "\\server\share\", or "" for the current directory's.
 // Sets *known to false when the text is no root of any drive.
-const Drive* driveOfRoot(std::string root)
+const Drive* DriveOfRoot(std::string root)
 {
     if (root.empty()) {
-        const std::string current = CurrentDirectory::text();
-        const FullPathText full = CurrentDirectory::resolve(current);
+        const std::string current = CurrentDirectory::Text();
+        const FullPathText full = CurrentDirectory::Resolve(current);
         root = current.substr(0, full.rootLength);
     }
-    const DriveMap& map = DriveMap::current();
+    const DriveMap& map = DriveMap::Current();
     if (root.size() >= 2 && root.size() <= 3 && IsAsciiLetter(root[0]) && root[1] == ':' &&
         (root.size() == 2 || root[2] == '\\' || root[2] == '/'))
-        return map.find(root[0]);
+        return map.Find(root[0]);
     if (root.size() > 2 && root[0] == '\\' && root[1] == '\\') {
         if (root.back() == '\\')
             root.pop_back();
         std::size_t matched = 0;
-        const Drive* drive = map.findRemote(root, &matched);
+        const Drive* drive = map.FindRemote(root, &matched);
         return drive && matched == root.size() ? drive : nullptr;
     }
     return nullptr;
@@ -46,20 +46,20 @@ std::atomic<UINT> errorMode{0};
 DWORD GetLogicalDrives()
 {
     DWORD mask = 0;
-    for (const Drive& drive : DriveMap::current().drives())
+    for (const Drive& drive : DriveMap::Current().Drives())
         mask |= DWORD{1} << (drive.letter - 'A');
     return mask;
 }
 
 UINT GetDriveTypeA(const std::string& root)
 {
-    const Drive* drive = driveOfRoot(root);
+    const Drive* drive = DriveOfRoot(root);
     return drive ? drive->type : DRIVE_NO_ROOT_DIR;
 }
 
 bool GetVolumeInformationA(const std::string& root, std::string* label, DWORD* fileSystemFlags)
 {
-    const Drive* drive = driveOfRoot(root);
+    const Drive* drive = DriveOfRoot(root);
     if (!drive) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
@@ -87,7 +87,7 @@ DWORD WNetGetConnectionA(const std::string& local, std::string& remote)
     if (local.size() != 2 || !IsAsciiLetter(local[0]) || local[1] != ':') {
         result = ERROR_BAD_DEVICE;
     } else {
-        const Drive* drive = DriveMap::current().find(local[0]);
+        const Drive* drive = DriveMap::Current().Find(local[0]);
         if (!drive || drive->type != DRIVE_REMOTE || drive->remoteName.empty())
             result = ERROR_NOT_CONNECTED;
         else

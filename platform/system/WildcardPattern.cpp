@@ -14,7 +14,7 @@ namespace plat
 namespace
 {
 
-bool isAscii(std::string_view text)
+bool IsAscii(std::string_view text)
 {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80)
@@ -23,7 +23,7 @@ bool isAscii(std::string_view text)
 }
 
 // '*' and '?' over any sequence of units; eq compares a pattern unit with a name unit.
-template <typename Text, typename Eq> bool globMatch(const Text& p, const Text& n, Eq eq)
+template <typename Text, typename Eq> bool GlobMatch(const Text& p, const Text& n, Eq eq)
 {
     constexpr std::size_t none = std::size_t(-1);
     std::size_t pi = 0, ni = 0, star = none, mark = 0;
@@ -60,7 +60,7 @@ std::u32string FoldedCodePoints(std::string_view text)
 WildcardPattern::WildcardPattern(std::string_view pattern)
 {
     hasWildcards_ = pattern.find_first_of("*?") != std::string_view::npos;
-    ascii_ = isAscii(pattern);
+    ascii_ = IsAscii(pattern);
     pattern_ = FoldedCodePoints(pattern);
     for (char c : pattern)
         asciiPattern_.push_back(AsciiLower(c));
@@ -71,23 +71,23 @@ WildcardPattern::WildcardPattern(std::string_view pattern)
     }
 }
 
-bool WildcardPattern::matches(std::string_view name) const
+bool WildcardPattern::Matches(std::string_view name) const
 {
-    if (ascii_ && isAscii(name)) {
-        return matchAscii(asciiPattern_, name) || (hasShortForm_ && matchAscii(asciiShortPattern_, name));
+    if (ascii_ && IsAscii(name)) {
+        return MatchAscii(asciiPattern_, name) || (hasShortForm_ && MatchAscii(asciiShortPattern_, name));
     }
     const std::u32string units = FoldedCodePoints(name);
-    return matchUnits(pattern_, units) || (hasShortForm_ && matchUnits(shortPattern_, units));
+    return MatchUnits(pattern_, units) || (hasShortForm_ && MatchUnits(shortPattern_, units));
 }
 
-bool WildcardPattern::matchUnits(const std::u32string& pattern, const std::u32string& name)
+bool WildcardPattern::MatchUnits(const std::u32string& pattern, const std::u32string& name)
 {
-    return globMatch(pattern, name, [](char32_t p, char32_t n) { return p == n; });
+    return GlobMatch(pattern, name, [](char32_t p, char32_t n) { return p == n; });
 }
 
-bool WildcardPattern::matchAscii(std::string_view pattern, std::string_view name)
+bool WildcardPattern::MatchAscii(std::string_view pattern, std::string_view name)
 {
-    return globMatch(pattern, name, [](char p, char n) { return p == AsciiLower(n); });
+    return GlobMatch(pattern, name, [](char p, char n) { return p == AsciiLower(n); });
 }
 
 } // namespace plat

@@ -19,12 +19,12 @@ class WildcardPattern
 public:
     explicit WildcardPattern(std::string_view pattern);
 
-    bool matches(std::string_view name) const;
-    bool hasWildcards() const { return hasWildcards_; }
+    bool Matches(std::string_view name) const;
+    bool HasWildcards() const { return hasWildcards_; }
 
 private:
-    static bool matchUnits(const std::u32string& pattern, const std::u32string& name);
-    static bool matchAscii(std::string_view pattern, std::string_view name);
+    static bool MatchUnits(const std::u32string& pattern, const std::u32string& name);
+    static bool MatchAscii(std::string_view pattern, std::string_view name);
 
     std::string asciiPattern_;    // folded, when the pattern is pure ASCII
     std::u32string pattern_;      // folded code points

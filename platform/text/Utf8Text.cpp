@@ -10,7 +10,7 @@ namespace
 {
 
 // Length of the valid sequence at text[i] and its code point, or 0 when it is not valid.
-std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& cp)
+std::size_t DecodeAt(std::string_view text, std::size_t i, char32_t& cp)
 {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char b0 = byte(i);
@@ -45,7 +45,7 @@ std::size_t decodeAt(std::string_view text, std::size_t i, char32_t& cp)
 char32_t NextCodePoint(std::string_view text, std::size_t& at)
 {
     char32_t cp;
-    const std::size_t length = decodeAt(text, at, cp);
+    const std::size_t length = DecodeAt(text, at, cp);
     if (length == 0)
         return strayByteBase + static_cast<unsigned char>(text[at++]);
     at += length;

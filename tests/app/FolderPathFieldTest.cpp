@@ -23,6 +23,9 @@
 #include <unistd.h>
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 namespace
 {
@@ -32,11 +35,11 @@ class FolderPathFieldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFolder("C:\\Sounds\\Media");
-        drives.makeFile("C:\\Sounds\\ding.wav");
-        drives.makeFolder("C:\\Windows\\Media");
-        drives.makeFolder("C:\\Wi");
-        drives.makeFolder("D:\\Music");
+        drives.MakeFolder("C:\\Sounds\\Media");
+        drives.MakeFile("C:\\Sounds\\ding.wav");
+        drives.MakeFolder("C:\\Windows\\Media");
+        drives.MakeFolder("C:\\Wi");
+        drives.MakeFolder("D:\\Music");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
         // Play requests go nowhere: no sound server answers at this address.
@@ -168,8 +171,8 @@ TEST_F(FolderPathFieldTest, AfterAFailedMoveIntoAForbiddenFolderAClickStillUpdat
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may enter every folder";
-    drives.makeFolder("C:\\Sounds\\Locked");
-    ASSERT_EQ(chmod(drives.posix("C:\\Sounds\\Locked").c_str(), 0), 0);
+    drives.MakeFolder("C:\\Sounds\\Locked");
+    ASSERT_EQ(chmod(drives.Posix("C:\\Sounds\\Locked").c_str(), 0), 0);
     Type("C:\\Sounds\\Locked");
     EXPECT_EQ(reports, std::vector<std::string>{"File access denied."});
     EXPECT_EQ(pathEdit->Text(), "C:\\Sounds\\Locked");
@@ -179,5 +182,5 @@ TEST_F(FolderPathFieldTest, AfterAFailedMoveIntoAForbiddenFolderAClickStillUpdat
 
     ClickRow("Media");
     EXPECT_EQ(pathEdit->Text(), "C:\\Sounds\\Media");
-    chmod(drives.posix("C:\\Sounds\\Locked").c_str(), 0755);
+    chmod(drives.Posix("C:\\Sounds\\Locked").c_str(), 0755);
 }

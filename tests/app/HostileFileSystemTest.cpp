@@ -70,8 +70,8 @@ protected:
         SoundOutput::Install(capture);
         tone("C:\\Sounds\\a.wav", 440);
         tone("C:\\Sounds\\b.wav", 660);
-        drives.makeFile("C:\\Sounds\\notes.txt", "text");
-        drives.makeFolder("C:\\Sounds\\Sub");
+        drives.MakeFile("C:\\Sounds\\notes.txt", "text");
+        drives.MakeFolder("C:\\Sounds\\Sub");
     }
 
     void TearDown() override
@@ -83,7 +83,7 @@ protected:
         Start({});
         // Folders that may not be entered, and names that are not UTF-8, are beyond the temporary
         // folder's own clean-up.
-        const std::string base = fs::path(drives.posix("C:")).parent_path();
+        const std::string base = fs::path(drives.Posix("C:")).parent_path();
         std::error_code ignored;
         for (auto it = fs::recursive_directory_iterator(base, fs::directory_options::skip_permission_denied,
                                                         ignored);
@@ -127,8 +127,8 @@ protected:
 
     void tone(const std::string& pathText, double hz) const
     {
-        drives.makeFolder(pathText.substr(0, pathText.rfind('\\')));
-        ASSERT_TRUE(tonefiles::WriteTone(drives.posix(pathText), hz, 0.05, 8000, 1));
+        drives.MakeFolder(pathText.substr(0, pathText.rfind('\\')));
+        ASSERT_TRUE(tonefiles::WriteTone(drives.Posix(pathText), hz, 0.05, 8000, 1));
     }
 
     // Replaces the path field's text as a paste by the user does.
@@ -196,7 +196,7 @@ protected:
         EXPECT_EQ(MainForm->DirBox->CurrentFolder(), folder);
         EXPECT_EQ(GetCurrentDirectoryA(), folder);
         EXPECT_EQ(MainForm->FileList->Folder(), folder);
-        std::string posix = drives.posix(folder);
+        std::string posix = drives.Posix(folder);
         if (posix.back() == '/')
             posix.pop_back();
         EXPECT_EQ(fs::read_symlink("/proc/self/cwd"), fs::weakly_canonical(posix)) << "the kernel's too";
@@ -230,7 +230,7 @@ protected:
     }
     std::vector<float> Frames(const std::string& pathText) const
     {
-        return tonefiles::Decode(drives.posix(pathText));
+        return tonefiles::Decode(drives.Posix(pathText));
     }
 
     std::shared_ptr<CaptureOutput> capture = std::make_shared<CaptureOutput>();
@@ -254,13 +254,13 @@ TEST_F(HostileFileSystemTest, FoldersThatMayNotBeReadOrEntered)
     if (Privileged())
         GTEST_SKIP() << "root reads and enters every folder";
     tone("C:\\Sounds\\NoList\\x.wav", 500);
-    drives.makeFolder("C:\\Sounds\\NoList\\Inner");
+    drives.MakeFolder("C:\\Sounds\\NoList\\Inner");
     tone("C:\\Sounds\\NoEntry\\y.wav", 500);
     tone("C:\\Sounds\\ListOnly\\z.wav", 500);
-    drives.makeFolder("C:\\Sounds\\ListOnly\\Inner");
-    chmod(drives.posix("C:\\Sounds\\NoList").c_str(), 0311);
-    chmod(drives.posix("C:\\Sounds\\NoEntry").c_str(), 0);
-    chmod(drives.posix("C:\\Sounds\\ListOnly").c_str(), 0644);
+    drives.MakeFolder("C:\\Sounds\\ListOnly\\Inner");
+    chmod(drives.Posix("C:\\Sounds\\NoList").c_str(), 0311);
+    chmod(drives.Posix("C:\\Sounds\\NoEntry").c_str(), 0);
+    chmod(drives.Posix("C:\\Sounds\\ListOnly").c_str(), 0644);
     Open();
 
     const struct {
@@ -344,12 +344,12 @@ TEST_F(HostileFileSystemTest, PathsBeyondTheLengthLimit)
     tone(longName, 500);
 
     // The folder part is beyond the limit: the lists stay in C:\.
-    Open({drives.posix(beyond + "\\farther.wav")});
+    Open({drives.Posix(beyond + "\\farther.wav")});
     EXPECT_EQ(reports.Texts(), Names{"I/O error 206."});
     ExpectIn("C:\\", {});
     // The folder fits, the whole name does not: the lists reach the folder, the file is refused.
     reports.Reports.clear();
-    Reopen({drives.posix(longName)});
+    Reopen({drives.Posix(longName)});
     EXPECT_EQ(reports.Texts(), Names{"I/O error 206."});
     ExpectIn(deep, {std::string(60, 'n') + ".wav"});
     EXPECT_EQ(Here().selected, -1);
@@ -388,7 +388,7 @@ TEST_F(HostileFileSystemTest, NamesThatAreNotUtf8)
     const std::string folder = "C:\\Sounds\\\xc4rger\xff";
     tone("C:\\Sounds\\" + file, 550);
     tone(folder + "\\d\xfc.wav", 770);
-    Open({drives.posix("C:\\Sounds\\" + file)});
+    Open({drives.Posix("C:\\Sounds\\" + file)});
 
     EXPECT_TRUE(reports.Texts().empty());
     ExpectIn("C:\\Sounds", {"a.wav", "b.wav", file});
@@ -423,7 +423,7 @@ TEST_F(HostileFileSystemTest, NamesWithABackslash)
 {
     tone("C:\\Trap\\a\\b.wav", 900);
     tone("C:\\Trap\\c.wav", 300);
-    const std::string trap = drives.posix("C:\\Trap");
+    const std::string trap = drives.Posix("C:\\Trap");
     ASSERT_TRUE(tonefiles::WriteTone(trap + "/a\\b.wav", 300, 0.05, 8000, 1));
     fs::create_directory(trap + "/x\\y");
     ASSERT_TRUE(tonefiles::WriteTone(trap + "/x\\y/z.wav", 300, 0.05, 8000, 1));
@@ -457,9 +457,9 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
     tone("C:\\Trap\\12:30.wav", 700);
     tone("C:\\Trap\\c:c.wav", 900);
     tone("C:\\Trap\\ab:cd\\x.wav", 900);
-    drives.makeFolder("C:\\Trap\\12:30");
-    drives.makeFolder("C:\\Trap\\12\\30");
-    const std::string trap = drives.posix("C:\\Trap");
+    drives.MakeFolder("C:\\Trap\\12:30");
+    drives.MakeFolder("C:\\Trap\\12\\30");
+    const std::string trap = drives.Posix("C:\\Trap");
 
     ExpectNamesNothing({trap + "/12:30.wav", trap + "/c:c.wav", trap + "/ab:cd/x.wav"});
 
@@ -486,7 +486,7 @@ TEST_F(HostileFileSystemTest, NamesWithAColon)
 TEST_F(HostileFileSystemTest, SymbolicLinkLoops)
 {
     tone("C:\\Loops\\real.wav", 500);
-    const std::string loops = drives.posix("C:\\Loops");
+    const std::string loops = drives.Posix("C:\\Loops");
     for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
              {"self", "self"},
              {"ping", "pong"},
@@ -512,7 +512,7 @@ TEST_F(HostileFileSystemTest, SymbolicLinkLoops)
     for (const auto& n : named) {
         SCOPED_TRACE(n.name);
         reports.Reports.clear();
-        Reopen({drives.posix(n.name)});
+        Reopen({drives.Posix(n.name)});
         EXPECT_EQ(reports.Texts(), Names{"Invalid filename."});
         EXPECT_EQ(GetCurrentDirectoryA(), n.folder);
         reports.Reports.clear();
@@ -555,8 +555,8 @@ TEST_F(HostileFileSystemTest, SymbolicLinkLoops)
 // file the list does not show, it becomes the file list's mask.
 TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
 {
-    drives.makeFolder("C:\\Pipes");
-    const std::string fifo = drives.posix("C:\\Pipes") + "/fifo.wav";
+    drives.MakeFolder("C:\\Pipes");
+    const std::string fifo = drives.Posix("C:\\Pipes") + "/fifo.wav";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     tone("C:\\Pipes\\real.wav", 500);
     Drive dev = TempDrive(drives, 'E', DRIVE_FIXED);
@@ -600,7 +600,7 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
     Type("C:\\Pipes");
     MainForm->FileList->SetMask("*.wav");
     EXPECT_EQ(Here().files, (Names{"real.wav", "swapped.wav"}));
-    const std::string swapped = drives.posix("C:\\Pipes\\swapped.wav");
+    const std::string swapped = drives.Posix("C:\\Pipes\\swapped.wav");
     fs::remove(swapped);
     ASSERT_EQ(mkfifo(swapped.c_str(), 0600), 0);
     ASSERT_GE(inotify_add_watch(watch, swapped.c_str(), IN_OPEN), 0);
@@ -629,7 +629,7 @@ TEST_F(HostileFileSystemTest, FilesAndVolumesThatGoAwayBeforePlaying)
 
     Type("C:\\Sounds");
     ClickFile("a.wav");
-    fs::remove(drives.posix("C:\\Sounds\\b.wav"));
+    fs::remove(drives.Posix("C:\\Sounds\\b.wav"));
     ClickFile("b.wav");
     const auto sounds = capture->Sounds();
     ASSERT_EQ(sounds.size(), 1u);
@@ -639,7 +639,7 @@ TEST_F(HostileFileSystemTest, FilesAndVolumesThatGoAwayBeforePlaying)
 
     Type("F:\\");
     ExpectIn("F:\\", {"s.wav"});
-    fs::remove_all(drives.posix("F:\\"));
+    fs::remove_all(drives.Posix("F:\\"));
     ClickFile("s.wav");
     const Place before = Here();
     EXPECT_EQ(before.selected, 0);
@@ -666,7 +666,7 @@ TEST_F(HostileFileSystemTest, FilesAndVolumesThatGoAwayBeforePlaying)
 TEST_F(HostileFileSystemTest, AFolderOfAHundredThousandFiles)
 {
     constexpr int files = 100'000;
-    const std::string many = drives.posix("C:\\Many");
+    const std::string many = drives.Posix("C:\\Many");
     fs::create_directory(many);
     Names expected;
     for (int i = 0; i < files; ++i) {
@@ -680,7 +680,7 @@ TEST_F(HostileFileSystemTest, AFolderOfAHundredThousandFiles)
             expected.push_back(name);
     }
     for (const char* folder : {"zeta", "Alpha", "mid"})
-        drives.makeFolder(std::string("C:\\Many\\") + folder);
+        drives.MakeFolder(std::string("C:\\Many\\") + folder);
     const std::string chosen = expected[expected.size() * 2 / 3];
     fs::remove(many + "/" + chosen);
     tone("C:\\Many\\" + chosen, 500);

@@ -31,11 +31,11 @@ protected:
     {
         // Play requests go nowhere: no sound server answers at this address.
         setenv("PULSE_SERVER", "unix:/nonexistent/tonkaro-test", 1);
-        drives.makeFile("C:\\Sounds\\a.wav");
-        drives.makeFile("C:\\Sounds\\b.wav");
-        drives.makeFile("C:\\Sounds\\notes.txt", "text");
-        drives.makeFolder("C:\\Sounds\\Sub");
-        drives.makeFile("C:\\Other\\c.wav");
+        drives.MakeFile("C:\\Sounds\\a.wav");
+        drives.MakeFile("C:\\Sounds\\b.wav");
+        drives.MakeFile("C:\\Sounds\\notes.txt", "text");
+        drives.MakeFolder("C:\\Sounds\\Sub");
+        drives.MakeFile("C:\\Other\\c.wav");
         Application->CreateForm(MainForm);
         liveBefore = LiveDropHandles();
     }
@@ -189,8 +189,8 @@ TEST_F(MainFormHandlersTest, FolderThatCannotBeEnteredIsReportedAndTheDropGoesOn
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root enters every folder";
-    drives.makeFile("C:\\Locked\\d.wav");
-    const std::string locked = drives.posix("C:\\Locked");
+    drives.MakeFile("C:\\Locked\\d.wav");
+    const std::string locked = drives.Posix("C:\\Locked");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
     ReportCapture reports;
     const std::string error = Drop({"C:\\Locked\\d.wav"});

@@ -59,9 +59,9 @@ class ScreenReaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFolder("C:\\Sounds\\Loops");
-        drives.makeFolder("C:\\Sounds\\Voices");
-        drives.makeFile("C:\\Sounds\\a.wav");
+        drives.MakeFolder("C:\\Sounds\\Loops");
+        drives.MakeFolder("C:\\Sounds\\Voices");
+        drives.MakeFile("C:\\Sounds\\a.wav");
         Application->CreateForm(MainForm);
         MainForm->PathEdit->SetText("C:\\Sounds");
     }

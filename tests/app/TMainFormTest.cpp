@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+using browse::TFileAttr;
+using browse::TFileType;
 
 namespace
 {

@@ -19,6 +19,9 @@
 #include <unistd.h>
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 namespace
 {
@@ -42,19 +45,19 @@ class DirectoryListBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFile("C:\\Sounds\\ding.wav");
-        drives.makeFolder("C:\\Sounds\\Media");
-        drives.makeFolder("C:\\Sounds\\Beeps");
-        drives.makeFolder("C:\\Windows\\Media\\Chimes");
-        drives.makeFolder("C:\\Windows\\Media\\alarms");
-        drives.makeFolder("D:\\Music");
+        drives.MakeFile("C:\\Sounds\\ding.wav");
+        drives.MakeFolder("C:\\Sounds\\Media");
+        drives.MakeFolder("C:\\Sounds\\Beeps");
+        drives.MakeFolder("C:\\Windows\\Media\\Chimes");
+        drives.MakeFolder("C:\\Windows\\Media\\alarms");
+        drives.MakeFolder("D:\\Music");
         Drive insensitive = TempDrive(drives, 'E', DRIVE_FIXED, "Data");
         insensitive.caseSensitive = false;
         Drive network = TempDrive(drives, 'X', DRIVE_REMOTE);
         network.remoteName = "\\\\server\\share";
         AddDrives({insensitive, network});
-        drives.makeFolder("E:\\Music");
-        drives.makeFolder("X:\\dir");
+        drives.MakeFolder("E:\\Music");
+        drives.MakeFolder("X:\\dir");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
 
@@ -85,7 +88,7 @@ protected:
         EXPECT_EQ(GetCurrentDirectoryA(), folder);
         if (folder.size() > 1 && folder[1] == ':') {
             EXPECT_EQ(std::filesystem::canonical(RealWorkingDirectory()),
-                      std::filesystem::canonical(drives.posix(folder)));
+                      std::filesystem::canonical(drives.Posix(folder)));
         }
         const int current = dirBox->ItemIndex();
         ASSERT_GE(current, 0);
@@ -199,8 +202,8 @@ TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWa
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may enter every folder";
-    drives.makeFolder("C:\\Sounds\\Locked");
-    ASSERT_EQ(chmod(drives.posix("C:\\Sounds\\Locked").c_str(), 0), 0);
+    drives.MakeFolder("C:\\Sounds\\Locked");
+    ASSERT_EQ(chmod(drives.Posix("C:\\Sounds\\Locked").c_str(), 0), 0);
     GoTo("C:\\Sounds");
     try {
         dirBox->SetCurrentFolder("C:\\Sounds\\Locked");
@@ -211,7 +214,7 @@ TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWa
     }
     ExpectShowing("C:\\Sounds");
     EXPECT_TRUE(changes.empty());
-    chmod(drives.posix("C:\\Sounds\\Locked").c_str(), 0755);
+    chmod(drives.Posix("C:\\Sounds\\Locked").c_str(), 0755);
 }
 
 TEST_F(DirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
@@ -271,7 +274,7 @@ TEST_F(DirectoryListBoxTest, ClicksOnEntries)
 TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingMoves)
 {
     GoTo("C:\\Sounds");
-    std::filesystem::remove(drives.posix("C:\\Sounds\\Beeps"));
+    std::filesystem::remove(drives.Posix("C:\\Sounds\\Beeps"));
     const int beeps = Row("Beeps");
     ClickRow(beeps);
     EXPECT_EQ(reports, std::vector<std::string>{"File not found."});
@@ -287,8 +290,8 @@ TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingM
 
 TEST_F(DirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
 {
-    drives.makeFolder("C:\\Sounds\\.cache");
-    drives.makeFile("C:\\Sounds\\notes.txt");
+    drives.MakeFolder("C:\\Sounds\\.cache");
+    drives.MakeFile("C:\\Sounds\\notes.txt");
     GoTo("C:\\");
     GoTo("C:\\Sounds");
     EXPECT_EQ(Row(".cache"), -1);
@@ -320,8 +323,8 @@ TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheF
     fileList->OnChange = TNotifyEvent([&](TObject*) { ++refills; });
     ASSERT_EQ(fileList->Items().IndexOf("ding.wav"), 0);
     fileList->SetItemIndex(0);
-    drives.makeFolder("C:\\Sounds\\Later");
-    drives.makeFile("C:\\Sounds\\later.wav");
+    drives.MakeFolder("C:\\Sounds\\Later");
+    drives.MakeFile("C:\\Sounds\\later.wav");
 
     for (const char* same : {"C:\\Sounds\\", "c:\\Sounds\\.", "."}) {
         SCOPED_TRACE(same);

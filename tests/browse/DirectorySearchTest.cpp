@@ -10,6 +10,8 @@
 #include <set>
 #include <sys/stat.h>
 
+using browse::DirectorySearch;
+
 namespace
 {
 
@@ -27,13 +29,13 @@ std::set<std::string> found(const std::string& pattern, plat::DWORD attributes)
 TEST(DirectorySearch, LeavesOutTheKindsNotAskedFor)
 {
     TempDrives drives;
-    drives.makeFile("C:\\S\\plain.wav");
-    drives.makeFile("C:\\S\\.hidden.wav");
-    drives.makeFile("C:\\S\\locked.wav");
-    chmod(drives.posix("C:\\S\\locked.wav").c_str(), 0444);
-    drives.makeFolder("C:\\S\\folder.wav");
-    drives.makeFolder("C:\\S\\.secret");
-    ASSERT_EQ(mkfifo(drives.posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
+    drives.MakeFile("C:\\S\\plain.wav");
+    drives.MakeFile("C:\\S\\.hidden.wav");
+    drives.MakeFile("C:\\S\\locked.wav");
+    chmod(drives.Posix("C:\\S\\locked.wav").c_str(), 0444);
+    drives.MakeFolder("C:\\S\\folder.wav");
+    drives.MakeFolder("C:\\S\\.secret");
+    ASSERT_EQ(mkfifo(drives.Posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
 
     using Names = std::set<std::string>;
     EXPECT_EQ(found("C:\\S\\*.wav", 0x23), (Names{".hidden.wav", "locked.wav", "plain.wav"}));

@@ -17,6 +17,9 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 namespace
 {
@@ -28,14 +31,14 @@ class DriveComboBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFolder("C:\\Sounds");
-        drives.makeFolder("D:\\Music");
+        drives.MakeFolder("C:\\Sounds");
+        drives.MakeFolder("D:\\Music");
         Drive floppy = TempDrive(drives, 'A', DRIVE_REMOVABLE);
         floppy.mediumPresent = false;
         Drive network = TempDrive(drives, 'X', DRIVE_REMOTE);
         network.remoteName = "\\\\server\\share";
         AddDrives({floppy, network});
-        drives.makeFolder("X:\\dir");
+        drives.MakeFolder("X:\\dir");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
 

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
+using browse::DriveEntry;
+using browse::LowerCaseText;
+using browse::ReadDriveEntries;
 
 TEST(DriveEntries, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
 {

@@ -19,6 +19,14 @@
 #include <memory>
 #include <sys/time.h>
 
+using browse::ftArchive;
+using browse::ftHidden;
+using browse::ftNormal;
+using browse::ftReadOnly;
+using browse::TDirectoryListBox;
+using browse::TFileListBox;
+using browse::TFileType;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 using Names = std::vector<std::string>;
@@ -49,12 +57,12 @@ protected:
     void SetUp() override
     {
         for (const char* name : {"chime.wav", "ding.wav", "readme.txt"})
-            drives.makeFile(std::string("C:\\Sounds\\") + name);
+            drives.MakeFile(std::string("C:\\Sounds\\") + name);
         for (const char* name : {"ding.wav", "ding1.wav", "ding2.wav", "song.mp3", "tada.WAV", "old.wav"})
-            drives.makeFile(std::string("C:\\Other\\") + name);
-        drives.setYear(drives.posix("C:\\Other\\old.wav"), 1979);
-        drives.makeFile("C:\\Other\\Sub\\x.wav");
-        drives.makeFile("D:\\Music\\ding.wav");
+            drives.MakeFile(std::string("C:\\Other\\") + name);
+        drives.SetYear(drives.Posix("C:\\Other\\old.wav"), 1979);
+        drives.MakeFile("C:\\Other\\Sub\\x.wav");
+        drives.MakeFile("D:\\Music\\ding.wav");
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
         list = makeList();
     }
@@ -65,7 +73,7 @@ protected:
         list.reset();
         dirList.reset();
         for (const char* root : {"C:\\", "D:\\", "E:\\"})
-            std::filesystem::remove_all(drives.posix(root));
+            std::filesystem::remove_all(drives.Posix(root));
     }
 
     std::unique_ptr<TFileListBox> makeList(bool linked = true)
@@ -168,8 +176,8 @@ TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
         {"E:\\Foo", "E:\\foo", {"upper.wav"}, "E:\\Foo"},
     };
     for (const auto& c : cases) {
-        drives.makeFile(std::string(c.from) + "\\upper.wav");
-        drives.makeFile(std::string(c.to) + "\\lower.wav");
+        drives.MakeFile(std::string(c.from) + "\\upper.wav");
+        drives.MakeFile(std::string(c.to) + "\\lower.wav");
         ASSERT_TRUE(SetCurrentDirectoryA(c.from));
         list = makeList();
         create();
@@ -195,8 +203,8 @@ TEST_F(FileList, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
     EXPECT_EQ(selected(*list), "ding.wav");
 
     // Two folders whose names differ only by case, on a volume that tells them apart.
-    drives.makeFile("C:\\Foo\\upper.wav");
-    drives.makeFile("C:\\foo\\lower.wav");
+    drives.MakeFile("C:\\Foo\\upper.wav");
+    drives.MakeFile("C:\\foo\\lower.wav");
     dirList->SetCurrentFolder("C:\\Foo");
     events.clear();
     dirList->SetCurrentFolder("C:\\foo");
@@ -213,7 +221,7 @@ TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
     EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
 
     // A folder shown that has gone is not entered first; the move goes on from wherever it is.
-    std::filesystem::remove_all(drives.posix("C:\\Sounds"));
+    std::filesystem::remove_all(drives.Posix("C:\\Sounds"));
     list->SetFolder("C:\\Other");
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Other");
     EXPECT_EQ(list->Items().Count(), 5);
@@ -222,7 +230,7 @@ TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
 TEST_F(FileList, MaskAndFileTypeRefillOnlyOnARealChange)
 {
     create();
-    drives.makeFile("C:\\Sounds\\.late.wav");
+    drives.MakeFile("C:\\Sounds\\.late.wav");
 
     list->SetMask("*.wav");
     list->SetFileType(programFileType);
@@ -242,7 +250,7 @@ TEST_F(FileList, FailedRefillKeepsTheOldEntries)
 {
     create();
     list->SetItemIndex(0);
-    std::filesystem::remove_all(drives.posix("C:\\Sounds"));
+    std::filesystem::remove_all(drives.Posix("C:\\Sounds"));
     EXPECT_THROW(list->SetMask("*.*"), plat::EInOutError);
     EXPECT_EQ(entries(*list), (Names{"chime.wav", "ding.wav"}));
     EXPECT_EQ(selected(*list), "chime.wav");
@@ -256,7 +264,7 @@ TEST_F(FileList, FilePathIsTheSelectedFilesFullPath)
     list->SetItemIndex(1);
     EXPECT_EQ(list->FilePath(), "C:\\Sounds\\ding.wav");
 
-    drives.makeFile("C:\\top.wav");
+    drives.MakeFile("C:\\top.wav");
     list->SetFolder("C:\\");
     list->SetItemIndex(0);
     EXPECT_EQ(list->FilePath(), "C:\\top.wav");
@@ -286,7 +294,7 @@ TEST_F(FileList, FileNameSetterMovesAndSelects)
         // A name that is not UTF-8 is found and kept byte for byte.
         {"D:\\Music\\caf\xE9.wav", "D:\\Music", "*.wav", "caf\xE9.wav", {"caf\xE9.wav", "ding.wav"}},
     };
-    drives.makeFile("D:\\Music\\caf\xE9.wav");
+    drives.MakeFile("D:\\Music\\caf\xE9.wav");
     for (const bool linked : {true, false}) {
         for (const auto& c : cases) {
             ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
@@ -316,7 +324,7 @@ TEST_F(FileList, MaskSetFromAFileNameStaysForLaterFolders)
     create();
     list->SetFilePath("C:\\Other\\song.mp3");
     ASSERT_EQ(list->Mask(), "song.mp3");
-    drives.makeFile("D:\\Music\\song.mp3");
+    drives.MakeFile("D:\\Music\\song.mp3");
     list->SetFolder("C:\\Sounds");
     EXPECT_EQ(entries(*list), Names{});
     list->SetFolder("D:\\Music");
@@ -359,7 +367,7 @@ TEST_F(FileList, FileNameSetterFailsForAFileGoneSinceItWasSplit)
     create();
     // The refill of the new folder is the last moment before the selection; the file goes then.
     list->OnChange = plat::TNotifyEvent(std::function<void(plat::TObject*)>(
-        [this](plat::TObject*) { std::filesystem::remove(drives.posix("C:\\Other\\ding.wav")); }));
+        [this](plat::TObject*) { std::filesystem::remove(drives.Posix("C:\\Other\\ding.wav")); }));
     try {
         list->SetFilePath("C:\\Other\\ding.wav");
         ADD_FAILURE() << "did not fail";
@@ -374,12 +382,12 @@ TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
 {
     addCaseInsensitiveDrive();
     for (const char* name : {"chime.wav", "ding.wav"})
-        drives.makeFile(std::string("E:\\Sounds\\") + name);
+        drives.MakeFile(std::string("E:\\Sounds\\") + name);
     create();
     list->SetFilePath("E:\\Sounds\\ding.wav");
     ASSERT_EQ(selected(*list), "ding.wav");
     events.clear();
-    drives.makeFile("E:\\Sounds\\new.wav"); // would show if anything were read again
+    drives.MakeFile("E:\\Sounds\\new.wav"); // would show if anything were read again
 
     for (const char* same : {"E:\\Sounds\\ding.wav", "e:\\SOUNDS\\Ding.WAV", ""}) {
         list->SetFilePath(same);
@@ -391,7 +399,7 @@ TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
 
 TEST_F(FileList, FileNameSetterTellsNamesApartByCaseWhereTheVolumeDoes)
 {
-    drives.makeFile("C:\\Sounds\\Ding.wav");
+    drives.MakeFile("C:\\Sounds\\Ding.wav");
     create();
     list->SetFilePath("C:\\Sounds\\ding.wav");
     ASSERT_EQ(selected(*list), "ding.wav");
@@ -460,7 +468,7 @@ protected:
     {
         FileList::SetUp();
         for (const char* name : {"alpha.wav", "beta.wav", "delta.wav", "echo.wav"})
-            drives.makeFile(std::string("C:\\Sounds\\") + name);
+            drives.MakeFile(std::string("C:\\Sounds\\") + name);
         list->SetBounds(0, 0, 200, 300);
         list->Widget()->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list->Widget()));

@@ -10,6 +10,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using browse::ftArchive;
+using browse::ftDirectory;
+using browse::ftHidden;
+using browse::ftNormal;
+using browse::ftReadOnly;
+using browse::ftSystem;
+using browse::ListFileNames;
+using browse::TFileType;
+
 namespace
 {
 
@@ -25,12 +34,12 @@ protected:
     {
         for (const char* name :
              {"plain.wav", ".hidden.wav", "locked.wav", "LOUD.WAV", "ding.wav", "notes.txt"})
-            drives.makeFile(std::string("C:\\S\\") + name);
-        chmod(drives.posix("C:\\S\\locked.wav").c_str(), 0444);
-        drives.makeFolder("C:\\S\\folder.wav");
-        ASSERT_EQ(mkfifo(drives.posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
-        std::filesystem::create_symlink("plain.wav", drives.posix("C:\\S\\link.wav"));
-        std::filesystem::create_symlink("nowhere.wav", drives.posix("C:\\S\\dangling.wav"));
+            drives.MakeFile(std::string("C:\\S\\") + name);
+        chmod(drives.Posix("C:\\S\\locked.wav").c_str(), 0444);
+        drives.MakeFolder("C:\\S\\folder.wav");
+        ASSERT_EQ(mkfifo(drives.Posix("C:\\S\\pipe.wav").c_str(), 0644), 0);
+        std::filesystem::create_symlink("plain.wav", drives.Posix("C:\\S\\link.wav"));
+        std::filesystem::create_symlink("nowhere.wav", drives.Posix("C:\\S\\dangling.wav"));
         ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\S"));
     }
     TempDrives drives;
@@ -74,9 +83,9 @@ TEST_F(FileNames, AdmitsByMaskAndFileType)
 
 TEST_F(FileNames, EmptyFolderAndMissingFolderGiveNothing)
 {
-    drives.makeFolder("C:\\Empty");
+    drives.MakeFolder("C:\\Empty");
     ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\Empty"));
     EXPECT_EQ(ListFileNames("*.*", programFileType), Names{});
-    std::filesystem::remove(drives.posix("C:\\Empty"));
+    std::filesystem::remove(drives.Posix("C:\\Empty"));
     EXPECT_EQ(ListFileNames("*.*", programFileType), Names{});
 }

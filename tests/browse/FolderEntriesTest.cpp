@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+using browse::FolderEntries;
+
 using Kind = FolderEntries::Kind;
 
 namespace
@@ -45,8 +47,8 @@ class FolderEntriesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFolder("C:\\Windows\\Media\\Chimes");
-        drives.makeFolder("C:\\Windows\\Media\\alarms");
+        drives.MakeFolder("C:\\Windows\\Media\\Chimes");
+        drives.MakeFolder("C:\\Windows\\Media\\alarms");
         plat::Drive insensitive = TempDrive(drives, 'E', plat::DRIVE_FIXED);
         insensitive.caseSensitive = false;
         plat::Drive network = TempDrive(drives, 'X', plat::DRIVE_REMOTE);
@@ -60,9 +62,9 @@ protected:
 
 TEST_F(FolderEntriesTest, PathFromTheRootThenTheSubfoldersWithTheCurrentEntryLastBeforeThem)
 {
-    drives.makeFolder("C:\\Windows\\Media\\.hidden");
-    drives.makeFile("C:\\Windows\\Media\\ding.wav");
-    drives.makeFolder("X:\\a\\b\\inner");
+    drives.MakeFolder("C:\\Windows\\Media\\.hidden");
+    drives.MakeFile("C:\\Windows\\Media\\ding.wav");
+    drives.MakeFolder("X:\\a\\b\\inner");
 
     const FolderEntries media = FolderEntries::Read("C:\\Windows\\Media");
     ExpectEntries(media, {{"C:\\", Kind::Ancestor, 0},
@@ -90,8 +92,8 @@ TEST_F(FolderEntriesTest, PathFromTheRootThenTheSubfoldersWithTheCurrentEntryLas
 TEST_F(FolderEntriesTest, SubfoldersSortIgnoringCaseAndKeepCaseTwinsOnlyOnACaseSensitiveVolume)
 {
     for (const char* name : {"b", "A", "c", "a", "Zebra", "_x", "10"}) {
-        drives.makeFolder(std::string("C:\\Sort\\") + name);
-        drives.makeFolder(std::string("E:\\Sort\\") + name);
+        drives.MakeFolder(std::string("C:\\Sort\\") + name);
+        drives.MakeFolder(std::string("E:\\Sort\\") + name);
     }
     const FolderEntries sensitive = FolderEntries::Read("C:\\Sort");
     EXPECT_TRUE(sensitive.CaseSensitive());
@@ -106,7 +108,7 @@ TEST_F(FolderEntriesTest, SubfoldersSortIgnoringCaseAndKeepCaseTwinsOnlyOnACaseS
 TEST_F(FolderEntriesTest, FoldersWhosePathTextWouldSplitAreNotListed)
 {
     for (const char* name : {"12", "12:30", "c:d", "a\\b", "x"})
-        std::filesystem::create_directories(drives.posix("C:\\Odd") + "/" + name);
+        std::filesystem::create_directories(drives.Posix("C:\\Odd") + "/" + name);
     EXPECT_EQ(Subfolders(FolderEntries::Read("C:\\Odd")), (std::vector<std::string>{"12", "x"}));
 }
 
@@ -119,7 +121,7 @@ TEST_F(FolderEntriesTest, AFolderThatCannotBeSearchedHasNoSubfolders)
 
 TEST_F(FolderEntriesTest, EntryPaths)
 {
-    drives.makeFolder("X:\\a\\b\\inner");
+    drives.MakeFolder("X:\\a\\b\\inner");
     const FolderEntries media = FolderEntries::Read("C:\\Windows\\Media");
     const FolderEntries root = FolderEntries::Read("C:\\");
     const FolderEntries network = FolderEntries::Read("\\\\server\\share\\a\\b");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using browse::SortIgnoringCase;
+
 namespace
 {
 

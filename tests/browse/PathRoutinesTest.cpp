@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
+using browse::ChangeDirectory;
+using browse::FileExists;
+using browse::FolderExists;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 
@@ -24,10 +28,10 @@ class PathRoutines : public SoundsOnTwoDrives
 
 TEST_F(PathRoutines, FolderAndFileExistence)
 {
-    drives.makeFile("C:\\Sounds\\new.wav");
-    drives.makeFile("C:\\Sounds\\late.wav");
-    drives.setYear(drives.posix("C:\\Sounds\\new.wav"), 1980);
-    drives.setYear(drives.posix("C:\\Sounds\\late.wav"), 2108);
+    drives.MakeFile("C:\\Sounds\\new.wav");
+    drives.MakeFile("C:\\Sounds\\late.wav");
+    drives.SetYear(drives.Posix("C:\\Sounds\\new.wav"), 1980);
+    drives.SetYear(drives.Posix("C:\\Sounds\\late.wav"), 2108);
 
     EXPECT_TRUE(FolderExists("C:\\Sounds"));
     EXPECT_TRUE(FolderExists("Media"));

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+using browse::DrivePart;
+using browse::FolderPart;
+using browse::HasWildcards;
+using browse::LastPart;
+
 struct PartsCase {
     const char* text;
     const char* drive;

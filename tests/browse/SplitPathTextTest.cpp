@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+using browse::SplitPath;
+using browse::SplitPathText;
+
 using plat::GetCurrentDirectoryA;
 using plat::SetCurrentDirectoryA;
 
@@ -53,8 +56,8 @@ TEST_F(SplitPathTextTest, SplitPathTextResolvesAgainstTheCurrentDirectoryAndRest
 
 TEST_F(SplitPathTextTest, SplitPathTextFailsEarlyOnWhatCannotBeEntered)
 {
-    drives.makeFile("C:\\Sounds\\old.wav");
-    drives.setYear(drives.posix("C:\\Sounds\\old.wav"), 1979);
+    drives.MakeFile("C:\\Sounds\\old.wav");
+    drives.SetYear(drives.Posix("C:\\Sounds\\old.wav"), 1979);
     const struct {
         const char* text;
         int code;

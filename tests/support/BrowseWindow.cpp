@@ -4,6 +4,9 @@
 #include "BrowseWindow.h"
 
 using namespace plat;
+using browse::TDirectoryListBox;
+using browse::TDriveComboBox;
+using browse::TFileListBox;
 
 std::tuple<TForm*, TDirectoryListBox*, TDriveComboBox*, TFileListBox*> MakeBrowseWindow()
 {

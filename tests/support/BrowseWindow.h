@@ -13,4 +13,5 @@
 // A new 400 x 300 window (not shown) with the three lists placed and linked as the main window
 // links them: the drive selector leads the folder list, which leads the file list. The caller
 // deletes the window, and with it the lists.
-std::tuple<plat::TForm*, TDirectoryListBox*, TDriveComboBox*, TFileListBox*> MakeBrowseWindow();
+std::tuple<plat::TForm*, browse::TDirectoryListBox*, browse::TDriveComboBox*, browse::TFileListBox*>
+MakeBrowseWindow();

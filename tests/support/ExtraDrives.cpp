@@ -8,10 +8,10 @@
 plat::Drive TempDrive(const TempDrives& drives, char letter, plat::UINT type, const std::string& label)
 {
     const std::string root{letter, ':', '\\'};
-    drives.makeFolder(root);
+    drives.MakeFolder(root);
     plat::Drive drive;
     drive.letter = letter;
-    drive.root = drives.posix(root.substr(0, 2));
+    drive.root = drives.Posix(root.substr(0, 2));
     drive.type = type;
     drive.label = label;
     return drive;
@@ -19,8 +19,8 @@ plat::Drive TempDrive(const TempDrives& drives, char letter, plat::UINT type, co
 
 void AddDrives(const std::vector<plat::Drive>& extra)
 {
-    std::vector<plat::Drive> all = plat::DriveMap::current().drives();
+    std::vector<plat::Drive> all = plat::DriveMap::Current().Drives();
     all.insert(all.end(), extra.begin(), extra.end());
-    plat::DriveMap::install(plat::DriveMap(all));
+    plat::DriveMap::Install(plat::DriveMap(all));
     plat::SetCurrentDirectoryA("C:\\");
 }

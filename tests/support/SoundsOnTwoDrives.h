@@ -15,9 +15,9 @@ class SoundsOnTwoDrives : public ::testing::Test
 protected:
     void SetUp() override
     {
-        drives.makeFile("C:\\Sounds\\ding.wav");
-        drives.makeFolder("C:\\Sounds\\Media");
-        drives.makeFolder("D:\\Music");
+        drives.MakeFile("C:\\Sounds\\ding.wav");
+        drives.MakeFolder("C:\\Sounds\\Media");
+        drives.MakeFolder("D:\\Music");
         ASSERT_TRUE(plat::SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\Sounds"));
     }

@@ -7,48 +7,31 @@
 // folder "d", X: the folder "share", mounted as \\server\share, and A: a removable drive without
 // medium. Helpers make files and folders on it by POSIX path relative to the temp folder.
 
-#include "platform/system/DriveMap.h"
+#include "TempDriveFolder.h"
 
-#include <QTemporaryDir>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
+#include <vector>
 
 class TempDriveTree : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        base_ = std::filesystem::canonical(dir_.path().toStdString()).string();
-        makeFolder("c");
-        makeFolder("d");
-        makeFolder("share");
-        plat::DriveMap::install(plat::DriveMap(drives()));
+        ASSERT_TRUE(folder_.Valid());
+        base_ = folder_.Base();
+        MakeFolder("c");
+        MakeFolder("d");
+        MakeFolder("share");
+        TempDriveFolder::Install(Drives());
     }
 
-    void TearDown() override
-    {
-        // Folders made unreadable by a test must be open again for the temp folder to go.
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(
-                 base_, std::filesystem::directory_options::skip_permission_denied)) {
-            if (entry.is_directory() && !entry.is_symlink())
-                chmod(entry.path().c_str(), 0755);
-        }
-        chmod(base_.c_str(), 0755);
-        plat::DriveMap::reset();
-        // Byte-exact removal: Qt cannot name entries whose names are not valid UTF-8.
-        std::error_code ignored;
-        std::filesystem::remove_all(base_, ignored);
-    }
+    void TearDown() override { folder_.Remove(); }
 
-    virtual std::vector<plat::Drive> drives() const
+    virtual std::vector<plat::Drive> Drives() const
     {
         return {
             plat::Drive{'C', base_ + "/c", plat::DRIVE_FIXED, "system", true, "", true},
@@ -58,32 +41,31 @@ protected:
         };
     }
 
-    std::string posix(const std::string& relative) const { return base_ + "/" + relative; }
+    std::string Posix(const std::string& relative) const { return folder_.Posix(relative); }
 
-    void makeFolder(const std::string& relative) const
+    void MakeFolder(const std::string& relative) const
     {
-        std::filesystem::create_directories(posix(relative));
+        std::filesystem::create_directories(Posix(relative));
     }
 
-    void makeFile(const std::string& relative, const std::string& content = "data") const
+    void MakeFile(const std::string& relative, const std::string& content = "data") const
     {
-        std::ofstream(posix(relative), std::ios::binary) << content;
+        std::ofstream(Posix(relative), std::ios::binary) << content;
     }
 
     // Last-write time in seconds since 1970, UTC.
-    void setModified(const std::string& relative, time_t seconds) const
+    void SetModified(const std::string& relative, time_t seconds) const
     {
-        const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
-        ASSERT_EQ(utimensat(AT_FDCWD, posix(relative).c_str(), times, 0), 0);
+        TempDriveFolder::SetModified(Posix(relative), seconds);
     }
 
-    static bool runningAsRoot() { return geteuid() == 0; }
+    static bool RunningAsRoot() { return geteuid() == 0; }
 
-    static std::string realWorkingDirectory()
+    static std::string RealWorkingDirectory()
     {
         return std::filesystem::read_symlink("/proc/self/cwd").string();
     }
 
-    QTemporaryDir dir_;
+    TempDriveFolder folder_;
     std::string base_;
 };

@@ -9,57 +9,47 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
-#include <sys/time.h>
 
 TempDrives::TempDrives()
 {
-    const std::string base = dir_.path().toStdString();
-    std::filesystem::create_directories(base + "/C");
-    std::filesystem::create_directories(base + "/D");
+    std::filesystem::create_directories(folder_.Posix("C"));
+    std::filesystem::create_directories(folder_.Posix("D"));
     plat::Drive c;
     c.letter = 'C';
-    c.root = base + "/C";
+    c.root = folder_.Posix("C");
     c.label = "system";
     plat::Drive d = c;
     d.letter = 'D';
-    d.root = base + "/D";
+    d.root = folder_.Posix("D");
     d.label = "";
-    plat::DriveMap::install(plat::DriveMap({c, d}));
+    TempDriveFolder::Install({c, d});
     plat::SetCurrentDirectoryA("C:\\");
 }
 
-TempDrives::~TempDrives()
-{
-    plat::DriveMap::reset();
-}
-
-std::string TempDrives::posix(const std::string& pathText) const
+std::string TempDrives::Posix(const std::string& pathText) const
 {
     std::string rest = pathText.substr(2);
     std::replace(rest.begin(), rest.end(), '\\', '/');
-    return dir_.path().toStdString() + "/" + static_cast<char>(std::toupper(pathText[0])) + rest;
+    return folder_.Posix(std::string(1, static_cast<char>(std::toupper(pathText[0]))) + rest);
 }
 
-void TempDrives::makeFolder(const std::string& pathText) const
+void TempDrives::MakeFolder(const std::string& pathText) const
 {
-    std::filesystem::create_directories(posix(pathText));
+    std::filesystem::create_directories(Posix(pathText));
 }
 
-void TempDrives::makeFile(const std::string& pathText, const std::string& content) const
+void TempDrives::MakeFile(const std::string& pathText, const std::string& content) const
 {
-    const std::filesystem::path path(posix(pathText));
+    const std::filesystem::path path(Posix(pathText));
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
-void TempDrives::setYear(const std::string& posixPath, int year)
+void TempDrives::SetYear(const std::string& posixPath, int year)
 {
     struct tm t = {};
     t.tm_year = year - 1900;
     t.tm_mday = 1;
     t.tm_hour = 12;
-    const time_t when = timegm(&t);
-    const struct timeval times[2] = {{when, 0}, {when, 0}};
-    ASSERT_EQ(utimes(posixPath.c_str(), times), 0);
+    TempDriveFolder::SetModified(posixPath, timegm(&t));
 }

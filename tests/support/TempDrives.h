@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include <QTemporaryDir>
+#include "TempDriveFolder.h"
+
 #include <string>
 
 // Real folders in a temporary directory, installed as drives C: and D: (fixed, case-sensitive),
@@ -13,20 +14,17 @@ class TempDrives
 {
 public:
     TempDrives();
-    ~TempDrives();
-    TempDrives(const TempDrives&) = delete;
-    TempDrives& operator=(const TempDrives&) = delete;
 
     // The POSIX path of a path text on the temp drives ("C:\Sounds" -> "/tmp/.../C/Sounds").
-    std::string posix(const std::string& pathText) const;
+    std::string Posix(const std::string& pathText) const;
 
     // Creates a folder (with its parents) or a file, given as path texts.
-    void makeFolder(const std::string& pathText) const;
-    void makeFile(const std::string& pathText, const std::string& content = "RIFF") const;
+    void MakeFolder(const std::string& pathText) const;
+    void MakeFile(const std::string& pathText, const std::string& content = "RIFF") const;
 
     // Sets a file's modification time to midday of 1 January of a year.
-    static void setYear(const std::string& posixPath, int year);
+    static void SetYear(const std::string& posixPath, int year);
 
 private:
-    QTemporaryDir dir_;
+    TempDriveFolder folder_;
 };

@@ -88,8 +88,8 @@ TEST(CollationTest, SortKeysOrderAsCompareDoes)
         const Collator collator(ignoreCase);
         for (const std::string& a : names)
             for (const std::string& b : names) {
-                const int byKey = collator.sortKey(a).compare(collator.sortKey(b));
-                const int direct = collator.compare(a, b);
+                const int byKey = collator.SortKey(a).compare(collator.SortKey(b));
+                const int direct = collator.Compare(a, b);
                 EXPECT_EQ((byKey > 0) - (byKey < 0), (direct > 0) - (direct < 0)) << a << " / " << b;
             }
     }

@@ -21,17 +21,17 @@ protected:
     void SetUp() override
     {
         TempDriveTree::SetUp();
-        makeFolder("c/Sounds/Media");
-        makeFile("c/Sounds/ding.wav");
-        makeFolder("d/Music/Jazz");
-        makeFolder("share/dir");
+        MakeFolder("c/Sounds/Media");
+        MakeFile("c/Sounds/ding.wav");
+        MakeFolder("d/Music/Jazz");
+        MakeFolder("share/dir");
     }
 };
 
 TEST_F(CurrentDirectoryTest, StartsAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDrive)
 {
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\");
-    EXPECT_EQ(realWorkingDirectory(), posix("c"));
+    EXPECT_EQ(RealWorkingDirectory(), Posix("c"));
 }
 
 TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
@@ -61,7 +61,7 @@ TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
         ASSERT_TRUE(SetCurrentDirectoryA(c.from));
         ASSERT_TRUE(SetCurrentDirectoryA(c.to)) << GetLastError();
         EXPECT_EQ(GetCurrentDirectoryA(), c.expected);
-        EXPECT_EQ(realWorkingDirectory(), posix(c.posixExpected));
+        EXPECT_EQ(RealWorkingDirectory(), Posix(c.posixExpected));
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 
     ASSERT_TRUE(SetCurrentDirectoryA("d:"));
     EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music\\Jazz");
-    EXPECT_EQ(realWorkingDirectory(), posix("d/Music/Jazz"));
+    EXPECT_EQ(RealWorkingDirectory(), Posix("d/Music/Jazz"));
 
     ASSERT_TRUE(SetCurrentDirectoryA("C:Media")) << "relative to C:'s own folder";
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds\\Media");
@@ -89,7 +89,7 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 
 TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
 {
-    ASSERT_EQ(symlink(posix("c/missing").c_str(), posix("c/Sounds/dangling").c_str()), 0);
+    ASSERT_EQ(symlink(Posix("c/missing").c_str(), Posix("c/Sounds/dangling").c_str()), 0);
     const std::string tooLong = "C:\\" + std::string(255, 'n') + "\\x";
     struct Case {
         std::string path;
@@ -118,7 +118,7 @@ TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
         EXPECT_FALSE(SetCurrentDirectoryA(c.path));
         EXPECT_EQ(GetLastError(), c.code);
         EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds");
-        EXPECT_EQ(realWorkingDirectory(), posix("c/Sounds"));
+        EXPECT_EQ(RealWorkingDirectory(), Posix("c/Sounds"));
     }
 }
 
@@ -128,8 +128,8 @@ TEST_F(CurrentDirectoryTest, TheLongestFolderIsTwoHundredFiftyEightCharacters)
     const std::string outer(200, 'o');
     const std::string fits = outer + "/" + std::string(258 - 3 - 201, 'n');
     const std::string tooLong = outer + "/" + std::string(259 - 3 - 201, 'n');
-    makeFolder("c/" + fits);
-    makeFolder("c/" + tooLong);
+    MakeFolder("c/" + fits);
+    MakeFolder("c/" + tooLong);
     const auto text = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return "C:\\" + path;
@@ -143,10 +143,10 @@ TEST_F(CurrentDirectoryTest, TheLongestFolderIsTwoHundredFiftyEightCharacters)
 
 TEST_F(CurrentDirectoryTest, AFolderThatMayNotBeEnteredIsAccessDenied)
 {
-    if (runningAsRoot())
+    if (RunningAsRoot())
         GTEST_SKIP() << "root may enter every folder";
-    makeFolder("c/Locked/Inner");
-    ASSERT_EQ(chmod(posix("c/Locked").c_str(), 0), 0);
+    MakeFolder("c/Locked/Inner");
+    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
     for (const std::string path : {"C:\\Locked", "C:\\Locked\\Inner"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(SetCurrentDirectoryA(path));
@@ -157,8 +157,8 @@ TEST_F(CurrentDirectoryTest, AFolderThatMayNotBeEnteredIsAccessDenied)
 
 TEST_F(CurrentDirectoryTest, StartsInTheWorkingDirectoryWhenADriveCoversIt)
 {
-    ASSERT_EQ(chdir(posix("d/Music").c_str()), 0);
-    CurrentDirectory::reset();
+    ASSERT_EQ(chdir(Posix("d/Music").c_str()), 0);
+    CurrentDirectory::Reset();
     EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     ASSERT_TRUE(SetCurrentDirectoryA("D:"));
@@ -168,10 +168,10 @@ TEST_F(CurrentDirectoryTest, StartsInTheWorkingDirectoryWhenADriveCoversIt)
 TEST_F(CurrentDirectoryTest, NamesThatAreNotUtf8ResolveByteForByte)
 {
     const std::string name = "caf\xe9";
-    makeFolder("c/" + name);
+    MakeFolder("c/" + name);
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\" + name));
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\" + name);
-    EXPECT_EQ(realWorkingDirectory(), posix("c/" + name));
+    EXPECT_EQ(RealWorkingDirectory(), Posix("c/" + name));
 }
 
 } // namespace
@@ -183,9 +183,9 @@ namespace
 class UnmountedVolumeTest : public TempDriveTree
 {
 protected:
-    std::vector<Drive> drives() const override
+    std::vector<Drive> Drives() const override
     {
-        std::vector<Drive> all = TempDriveTree::drives();
+        std::vector<Drive> all = TempDriveTree::Drives();
         Drive stick{'F', base_ + "/stick", DRIVE_REMOVABLE, "STICK", false, "", true};
         stick.ownMount = true;
         all.push_back(stick);
@@ -195,10 +195,10 @@ protected:
 
 TEST_F(UnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
 {
-    makeFolder("c/Sounds");
+    MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    EXPECT_FALSE(DriveMap::isMountPoint(posix("stick")));
-    EXPECT_TRUE(DriveMap::isMountPoint("/"));
+    EXPECT_FALSE(DriveMap::IsMountPoint(Posix("stick")));
+    EXPECT_TRUE(DriveMap::IsMountPoint("/"));
 
     EXPECT_FALSE(SetCurrentDirectoryA("F:\\"));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY) << "the mount point is gone";
@@ -208,7 +208,7 @@ TEST_F(UnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
     EXPECT_EQ(FindFirstFileA("F:\\*.wav", data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
 
-    makeFolder("stick");
+    MakeFolder("stick");
     EXPECT_TRUE(SetCurrentDirectoryA("F:\\")) << "an empty mount point is an empty folder";
     EXPECT_FALSE(SetCurrentDirectoryA("F:\\Music"));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);

@@ -45,8 +45,8 @@ std::vector<MountEntry> desktopMounts()
 class DriveMapTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { DriveMap::install(DriveMap::fromMountTable(desktopMounts())); }
-    void TearDown() override { DriveMap::reset(); }
+    void SetUp() override { DriveMap::Install(DriveMap::FromMountTable(desktopMounts())); }
+    void TearDown() override { DriveMap::Reset(); }
 };
 
 TEST_F(DriveMapTest, VolumesAUserBrowsesGetLettersFromDInMountPointOrder)
@@ -75,7 +75,7 @@ TEST_F(DriveMapTest, VolumesAUserBrowsesGetLettersFromDInMountPointOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.letter));
         const std::string root = std::string(1, char(c.letter + 'a' - 'A')) + ":\\";
-        const Drive* drive = DriveMap::current().find(c.letter);
+        const Drive* drive = DriveMap::Current().Find(c.letter);
         ASSERT_NE(drive, nullptr);
         EXPECT_EQ(drive->root, c.root);
         EXPECT_EQ(GetDriveTypeA(root), c.type);
@@ -140,24 +140,24 @@ TEST_F(DriveMapTest, PathsCrossBetweenMountsAndLetters)
 
 TEST(DriveMapBuildTest, ALaterMountOnTheSamePointHidesTheEarlierOne)
 {
-    const DriveMap map = DriveMap::fromMountTable({
+    const DriveMap map = DriveMap::FromMountTable({
         {"/media/me/CARD", "vfat", "/dev/sdb1", "OLD", false},
         {"/media/me/CARD/", "ext4", "/dev/sdc1", "NEW", false},
     });
-    ASSERT_EQ(map.drives().size(), 2u);
-    EXPECT_EQ(map.drives()[1].label, "NEW");
-    EXPECT_TRUE(map.drives()[1].caseSensitive);
-    EXPECT_EQ(map.drives()[0].root, "/") << "C: is the root even when the table lacks it";
-    EXPECT_FALSE(map.drives()[0].ownMount);
-    EXPECT_TRUE(map.drives()[1].ownMount) << "losing its mount takes the medium away";
+    ASSERT_EQ(map.Drives().size(), 2u);
+    EXPECT_EQ(map.Drives()[1].label, "NEW");
+    EXPECT_TRUE(map.Drives()[1].caseSensitive);
+    EXPECT_EQ(map.Drives()[0].root, "/") << "C: is the root even when the table lacks it";
+    EXPECT_FALSE(map.Drives()[0].ownMount);
+    EXPECT_TRUE(map.Drives()[1].ownMount) << "losing its mount takes the medium away";
 }
 
 TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
 {
-    const DriveMap map = DriveMap::system();
-    ASSERT_NE(map.find('C'), nullptr);
-    EXPECT_EQ(map.find('C')->root, "/");
-    for (const Drive& drive : map.drives()) {
+    const DriveMap map = DriveMap::System();
+    ASSERT_NE(map.Find('C'), nullptr);
+    EXPECT_EQ(map.Find('C')->root, "/");
+    for (const Drive& drive : map.Drives()) {
         SCOPED_TRACE(drive.root);
         for (const char* system : {"/proc", "/sys", "/dev", "/run/user"})
             EXPECT_NE(drive.root.rfind(system, 0), 0u);
@@ -172,18 +172,18 @@ namespace
 class InjectedDrivesTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { DriveMap::reset(); }
+    void TearDown() override { DriveMap::Reset(); }
 };
 
 TEST_F(InjectedDrivesTest, ADriveWithoutMediumIsListedButNotReady)
 {
-    DriveMap::install(DriveMap({
+    DriveMap::Install(DriveMap({
         Drive{'c', "/", DRIVE_FIXED, "system", true, "", true},
         Drive{'a', "/media/floppy/", DRIVE_REMOVABLE, "", false, "", false},
     }));
     EXPECT_EQ(GetLogicalDrives(), 0b101u);
     EXPECT_EQ(GetDriveTypeA("a:\\"), DRIVE_REMOVABLE);
-    EXPECT_EQ(DriveMap::current().find('A')->root, "/media/floppy");
+    EXPECT_EQ(DriveMap::Current().Find('A')->root, "/media/floppy");
     std::string label;
     EXPECT_FALSE(GetVolumeInformationA("a:\\", &label, nullptr));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);

@@ -21,20 +21,20 @@ protected:
     void SetUp() override
     {
         TempDriveTree::SetUp();
-        makeFolder("c/Sounds/.hiddenfolder");
-        makeFile("c/Sounds/ding.wav");
-        makeFile("c/Sounds/.hidden.wav");
-        makeFile("c/Sounds/locked.wav");
-        chmod(posix("c/Sounds/locked.wav").c_str(), 0444);
-        makeFile("c/Sounds/ownerOnly.wav");
-        chmod(posix("c/Sounds/ownerOnly.wav").c_str(), 0200);
-        makeFolder("c/ReadOnlyFolder");
-        chmod(posix("c/ReadOnlyFolder").c_str(), 0555);
-        mkfifo(posix("c/Sounds/pipe.wav").c_str(), 0644);
-        symlink("ding.wav", posix("c/Sounds/link.wav").c_str());
-        symlink("../Sounds", posix("c/Sounds/folderLink").c_str());
-        symlink("nothing.wav", posix("c/Sounds/dangling.wav").c_str());
-        makeSocket(posix("c/Sounds/socket.wav"));
+        MakeFolder("c/Sounds/.hiddenfolder");
+        MakeFile("c/Sounds/ding.wav");
+        MakeFile("c/Sounds/.hidden.wav");
+        MakeFile("c/Sounds/locked.wav");
+        chmod(Posix("c/Sounds/locked.wav").c_str(), 0444);
+        MakeFile("c/Sounds/ownerOnly.wav");
+        chmod(Posix("c/Sounds/ownerOnly.wav").c_str(), 0200);
+        MakeFolder("c/ReadOnlyFolder");
+        chmod(Posix("c/ReadOnlyFolder").c_str(), 0555);
+        mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
+        symlink("ding.wav", Posix("c/Sounds/link.wav").c_str());
+        symlink("../Sounds", Posix("c/Sounds/folderLink").c_str());
+        symlink("nothing.wav", Posix("c/Sounds/dangling.wav").c_str());
+        makeSocket(Posix("c/Sounds/socket.wav"));
     }
 
     static void makeSocket(const std::string& path)
@@ -105,11 +105,11 @@ TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
 
 TEST_F(FileAttributesTest, AFileInAFolderThatMayNotBeSearchedIsAccessDenied)
 {
-    if (runningAsRoot())
+    if (RunningAsRoot())
         GTEST_SKIP() << "root may search every folder";
-    makeFolder("c/Locked");
-    makeFile("c/Locked/ding.wav");
-    ASSERT_EQ(chmod(posix("c/Locked").c_str(), 0), 0);
+    MakeFolder("c/Locked");
+    MakeFile("c/Locked/ding.wav");
+    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
     EXPECT_EQ(GetFileAttributesA("C:\\Locked\\ding.wav"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(GetFileAttributesA("C:\\Locked"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);

@@ -88,14 +88,14 @@ TEST_F(FileTimeOnDiskTest, FilesFrom1979And2108HaveNoDosTime)
 {
     const std::vector<std::pair<std::string, bool>> cases{
         {"old.wav", false}, {"first.wav", true}, {"last.wav", true}, {"future.wav", false}};
-    makeFile("c/old.wav");
-    makeFile("c/first.wav");
-    makeFile("c/last.wav");
-    makeFile("c/future.wav");
-    setModified("c/old.wav", utc(1979, 6, 1));
-    setModified("c/first.wav", utc(1980, 1, 1));
-    setModified("c/last.wav", utc(2107, 12, 31, 23, 59, 58));
-    setModified("c/future.wav", utc(2108, 1, 1, 0, 0, 1));
+    MakeFile("c/old.wav");
+    MakeFile("c/first.wav");
+    MakeFile("c/last.wav");
+    MakeFile("c/future.wav");
+    SetModified("c/old.wav", utc(1979, 6, 1));
+    SetModified("c/first.wav", utc(1980, 1, 1));
+    SetModified("c/last.wav", utc(2107, 12, 31, 23, 59, 58));
+    SetModified("c/future.wav", utc(2108, 1, 1, 0, 0, 1));
     for (const auto& [name, convertible] : cases) {
         SCOPED_TRACE(name);
         WIN32_FIND_DATAA data;

@@ -24,10 +24,10 @@ protected:
     void SetUp() override
     {
         TempDriveTree::SetUp();
-        makeFolder("c/Sounds/Media");
+        MakeFolder("c/Sounds/Media");
         for (const char* name : {"a.wav", "B.WAV", "c.wave", "d.wav.txt", "noext", ".hidden.wav"})
-            makeFile(std::string("c/Sounds/") + name);
-        makeFile("c/root.wav");
+            MakeFile(std::string("c/Sounds/") + name);
+        MakeFile("c/root.wav");
     }
 
     // Every result of a search, name -> attribute word; the order of the names as found.
@@ -99,18 +99,18 @@ TEST_F(FindFileTest, DotEntriesComeFirstBelowARootAndNotAtIt)
     EXPECT_EQ(findAll("C:\\*").attributes.count("."), 0u);
     EXPECT_EQ(findAll("\\\\server\\share\\*").error, ERROR_FILE_NOT_FOUND)
         << "an empty share root has no entries";
-    makeFolder("share/dir");
+    MakeFolder("share/dir");
     EXPECT_EQ(sortedNames(findAll("\\\\server\\share\\dir\\*")), (std::vector<std::string>{".", ".."}));
 }
 
 TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
 {
-    makeFile("c/Sounds/locked.wav");
-    chmod(posix("c/Sounds/locked.wav").c_str(), 0444);
-    mkfifo(posix("c/Sounds/pipe.wav").c_str(), 0644);
-    symlink("a.wav", posix("c/Sounds/link.wav").c_str());
-    symlink("gone.wav", posix("c/Sounds/dangling.wav").c_str());
-    setModified("c/Sounds/a.wav", 1'000'000'000); // 2001-09-09 01:46:40 UTC
+    MakeFile("c/Sounds/locked.wav");
+    chmod(Posix("c/Sounds/locked.wav").c_str(), 0444);
+    mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
+    symlink("a.wav", Posix("c/Sounds/link.wav").c_str());
+    symlink("gone.wav", Posix("c/Sounds/dangling.wav").c_str());
+    SetModified("c/Sounds/a.wav", 1'000'000'000); // 2001-09-09 01:46:40 UTC
 
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.at("a.wav"), FILE_ATTRIBUTE_ARCHIVE);
@@ -135,11 +135,11 @@ TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
 TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 {
     const std::string latin1 = "caf\xe9.wav";
-    makeFile("c/Sounds/" + latin1);
-    makeFile("c/Sounds/back\\slash.wav");
-    makeFile("c/Sounds/c:drive.wav");
-    makeFile("c/Sounds/12:30.wav");
-    makeFile("c/Sounds/:colon.wav");
+    MakeFile("c/Sounds/" + latin1);
+    MakeFile("c/Sounds/back\\slash.wav");
+    MakeFile("c/Sounds/c:drive.wav");
+    MakeFile("c/Sounds/12:30.wav");
+    MakeFile("c/Sounds/:colon.wav");
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.count(latin1), 1u);
     EXPECT_EQ(found.attributes.count("back\\slash.wav"), 0u);
@@ -155,11 +155,11 @@ TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 // only known by looking.
 TEST_F(FindFileTest, ASearchLimitedToFoldersFindsEveryFolder)
 {
-    makeFolder("c/Sounds/.cache");
-    mkfifo(posix("c/Sounds/pipe.wav").c_str(), 0644);
-    symlink("Media", posix("c/Sounds/folderLink").c_str());
-    symlink("a.wav", posix("c/Sounds/fileLink.wav").c_str());
-    symlink("gone", posix("c/Sounds/dangling").c_str());
+    MakeFolder("c/Sounds/.cache");
+    mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
+    symlink("Media", Posix("c/Sounds/folderLink").c_str());
+    symlink("a.wav", Posix("c/Sounds/fileLink.wav").c_str());
+    symlink("gone", Posix("c/Sounds/dangling").c_str());
 
     const Found all = findAll("C:\\Sounds\\*", FindExSearchLimitToDirectories);
     std::vector<std::string> folders;
@@ -208,10 +208,10 @@ TEST_F(FindFileTest, FailuresGiveTheCodeOfTheirCause)
 
 TEST_F(FindFileTest, AFolderThatMayNotBeReadIsAccessDenied)
 {
-    if (runningAsRoot())
+    if (RunningAsRoot())
         GTEST_SKIP() << "root may read every folder";
-    makeFolder("c/Locked");
-    ASSERT_EQ(chmod(posix("c/Locked").c_str(), 0), 0);
+    MakeFolder("c/Locked");
+    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
     EXPECT_EQ(findAll("C:\\Locked\\*.wav").error, ERROR_ACCESS_DENIED);
 }
 

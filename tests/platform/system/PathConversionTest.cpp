@@ -16,9 +16,9 @@ namespace
 class PathConversionTest : public TempDriveTree
 {
 protected:
-    std::vector<Drive> drives() const override
+    std::vector<Drive> Drives() const override
     {
-        std::vector<Drive> all = TempDriveTree::drives();
+        std::vector<Drive> all = TempDriveTree::Drives();
         all.push_back(Drive{'E', base_ + "/c/mnt/", DRIVE_REMOVABLE, "CARD", false, "", true});
         return all;
     }
@@ -60,7 +60,7 @@ TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot
 
 TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
 {
-    makeFolder("c/Sounds");
+    MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     const std::vector<std::pair<std::string, std::string>> cases{
         {"C:\\Sounds\\ding.wav", base_ + "/c/Sounds/ding.wav"},
@@ -85,9 +85,9 @@ TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
 TEST_F(PathConversionTest, ANameThatIsNotUtf8IsReopenedByteForByte)
 {
     const std::string name = "caf\xe9 \x80\xff.wav";
-    makeFolder("c/Sounds");
-    makeFile("c/Sounds/" + name, "RIFF");
-    const std::string text = PathTextFromPosix(posix("c/Sounds/" + name));
+    MakeFolder("c/Sounds");
+    MakeFile("c/Sounds/" + name, "RIFF");
+    const std::string text = PathTextFromPosix(Posix("c/Sounds/" + name));
     EXPECT_EQ(text, "C:\\Sounds\\" + name);
     FILE* file = std::fopen(PosixPathOf(text).c_str(), "rb");
     ASSERT_NE(file, nullptr);

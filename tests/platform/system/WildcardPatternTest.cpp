@@ -39,17 +39,17 @@ TEST(WildcardPatternTest, MatchesLongNamesIgnoringCase)
     for (const Case& c : cases) {
         const WildcardPattern pattern(c.pattern);
         for (const std::string& name : c.matching)
-            EXPECT_TRUE(pattern.matches(name)) << c.pattern << " should match " << name;
+            EXPECT_TRUE(pattern.Matches(name)) << c.pattern << " should match " << name;
         for (const std::string& name : c.notMatching)
-            EXPECT_FALSE(pattern.matches(name)) << c.pattern << " should not match " << name;
+            EXPECT_FALSE(pattern.Matches(name)) << c.pattern << " should not match " << name;
     }
 }
 
 TEST(WildcardPatternTest, KnowsWhetherItHasWildcards)
 {
-    EXPECT_TRUE(WildcardPattern("*.wav").hasWildcards());
-    EXPECT_TRUE(WildcardPattern("a?").hasWildcards());
-    EXPECT_FALSE(WildcardPattern("ding.wav").hasWildcards());
+    EXPECT_TRUE(WildcardPattern("*.wav").HasWildcards());
+    EXPECT_TRUE(WildcardPattern("a?").HasWildcards());
+    EXPECT_FALSE(WildcardPattern("ding.wav").HasWildcards());
 }
 
 } // namespace
