@@ -7,10 +7,6 @@
 #include "platform/sound/SoundOutput.h"
 #include "platform/system/PathConversion.h"
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-
 namespace plat
 {
 
@@ -19,20 +15,6 @@ namespace
 
 constexpr std::uint32_t PlayRequest = SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC;
 constexpr std::uint32_t StopRequest = SND_PURGE;
-
-// A relative name (no drive, no root) is left to the kernel to resolve against the working
-// directory, which always is the program's current directory; so it is taken at the moment of the
-// request, whoever moved there. Names on a drive or from a root go through the drive map.
-std::string PosixNameOf(std::string_view pathText)
-{
-    const bool onDrive = pathText.size() >= 2 && pathText[1] == ':';
-    const bool fromRoot = !pathText.empty() && pathText.front() == '\\';
-    if (onDrive || fromRoot)
-        return PosixPathOf(pathText);
-    std::string name(pathText);
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return name;
-}
 
 // Only the name is looked at here; the output opens and reads the file in the background. A
 // sound that cannot be played still ends the one that was playing: the request replaces it with

@@ -75,6 +75,17 @@ std::string PosixPathOf(std::string_view pathText)
     return LocatePathText(pathText).posix;
 }
 
+std::string PosixNameOf(std::string_view pathText)
+{
+    const bool onDrive = pathText.size() >= 2 && pathText[1] == ':';
+    const bool fromRoot = !pathText.empty() && pathText.front() == '\\';
+    if (onDrive || fromRoot)
+        return PosixPathOf(pathText);
+    std::string name(pathText);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
 PathLocation LocatePathText(std::string_view pathText)
 {
     const FullPathText full = CurrentDirectory::Resolve(pathText);

@@ -38,6 +38,12 @@ struct PathLocation {
 };
 PathLocation LocatePathText(std::string_view pathText);
 
+// The POSIX name under which a file named by a path text is opened at once. A relative text (no
+// drive, no root) stays relative, with slashes: the kernel resolves it against the working
+// directory, which always is the current directory, at the moment of the open. Texts on a drive or
+// from a root are PosixPathOf.
+std::string PosixNameOf(std::string_view pathText);
+
 // The failure code of a POSIX call on a located path that failed with errno error (see
 // ErrorFromErrno); a missing path on a drive whose volume has been unmounted is "not ready".
 DWORD AccessError(const PathLocation& location, int error, bool folderWanted);

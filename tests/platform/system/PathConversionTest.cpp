@@ -82,6 +82,26 @@ TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
     }
 }
 
+// A name opened at once keeps a relative text relative, so that it is taken against the current
+// directory of the moment; texts on a drive or from a root are mapped.
+TEST_F(PathConversionTest, ANameOpenedAtOnceStaysRelativeWhenItsTextIs)
+{
+    MakeFolder("c/Sounds");
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"ding.wav", "ding.wav"},
+        {"Sub\\ding.wav", "Sub/ding.wav"},
+        {"..\\ding.wav", "../ding.wav"},
+        {"C:\\Sounds\\ding.wav", base_ + "/c/Sounds/ding.wav"},
+        {"\\Sounds\\ding.wav", base_ + "/c/Sounds/ding.wav"},
+        {"Q:\\ding.wav", ""},
+    };
+    for (const auto& [text, posix] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(PosixNameOf(text), posix);
+    }
+}
+
 TEST_F(PathConversionTest, ANameThatIsNotUtf8IsReopenedByteForByte)
 {
     const std::string name = "caf\xe9 \x80\xff.wav";
