@@ -138,10 +138,9 @@ public:
     static const TPublished<TProbeForm>& Table()
     {
         static const TPublished<TProbeForm> table{
-            {TPublished<TProbeForm>::FieldOf<&TProbeForm::First>("First"),
-             TPublished<TProbeForm>::FieldOf<&TProbeForm::Second>("Second"),
-             TPublished<TProbeForm>::FieldOf<&TProbeForm::Edit>("Edit")},
-            {{"FormCreate", &TProbeForm::FormCreate}, {"FormKeyPress", &TProbeForm::FormKeyPress}}};
+            {PUBLISHED_FIELD(TProbeForm, First), PUBLISHED_FIELD(TProbeForm, Second),
+             PUBLISHED_FIELD(TProbeForm, Edit)},
+            {PUBLISHED_METHOD(TProbeForm, FormCreate), PUBLISHED_METHOD(TProbeForm, FormKeyPress)}};
         return table;
     }
 };
