@@ -47,7 +47,7 @@ int RunProgram(Seen& seen, std::function<void()> end)
 
 } // namespace
 
-TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
+TEST(TonkaroTest, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
 {
     const struct {
         const char* way;
@@ -73,7 +73,7 @@ TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
 
 // A missing file on the command line shows the error box while the main window is being created;
 // a request to end the session then ends the program at once, with no main window shown.
-TEST(Tonkaro, EndsWithExitCodeZeroOnASignalWhileTheStartUpErrorBoxIsUp)
+TEST(TonkaroTest, EndsWithExitCodeZeroOnASignalWhileTheStartUpErrorBoxIsUp)
 {
     QTemporaryDir folder;
     std::string missing = folder.path().toStdString() + "/missing.wav";

@@ -10,7 +10,7 @@
 
 using namespace plat;
 
-TEST(DriveEntries, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
+TEST(DriveEntriesTest, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
 {
     TempDrives drives;
     Drive noMedium = TempDrive(drives, 'A', DRIVE_REMOVABLE, "FLOPPY");
@@ -49,7 +49,7 @@ TEST(DriveEntries, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
     EXPECT_EQ(SetErrorMode(0), 0u) << "the error mode is put back";
 }
 
-TEST(DriveEntries, LowerCaseOfLabels)
+TEST(DriveEntriesTest, LowerCaseOfLabels)
 {
     const struct {
         std::string text;

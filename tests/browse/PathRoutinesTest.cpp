@@ -16,13 +16,13 @@ using plat::SetCurrentDirectoryA;
 namespace
 {
 
-class PathRoutines : public SoundsOnTwoDrives
+class PathRoutinesTest : public SoundsOnTwoDrives
 {
 };
 
 } // namespace
 
-TEST_F(PathRoutines, FolderAndFileExistence)
+TEST_F(PathRoutinesTest, FolderAndFileExistence)
 {
     drives.makeFile("C:\\Sounds\\new.wav");
     drives.makeFile("C:\\Sounds\\late.wav");
@@ -43,7 +43,7 @@ TEST_F(PathRoutines, FolderAndFileExistence)
     EXPECT_FALSE(FileExists("missing.wav"));
 }
 
-TEST_F(PathRoutines, ChangeDirectoryThrowsTheSystemCode)
+TEST_F(PathRoutinesTest, ChangeDirectoryThrowsTheSystemCode)
 {
     try {
         ChangeDirectory("C:\\Sounds\\ding.wav");

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browse/TDirectoryListBox.h"
+
 #include "browse/TDriveComboBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/forms/EInOutError.h"
@@ -37,7 +38,7 @@ struct ChangeSeen {
 
 // A window with the three linked lists, shown, the folder list's OnClick bound as the main
 // window binds it: go to the selected entry's folder at once.
-class DirectoryListBoxTest : public ::testing::Test
+class TDirectoryListBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -124,7 +125,7 @@ protected:
 
 } // namespace
 
-TEST_F(DirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelected)
+TEST_F(TDirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelected)
 {
     ExpectShowing("C:\\Sounds");
     const std::vector<std::string> texts = {"C:\\", "Sounds", "Beeps", "Media"};
@@ -137,7 +138,7 @@ TEST_F(DirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelec
     EXPECT_TRUE(dirBox->CaseSensitive());
 }
 
-TEST_F(DirectoryListBoxTest, FolderSetter)
+TEST_F(TDirectoryListBoxTest, FolderSetter)
 {
     const struct {
         const char* from;
@@ -195,7 +196,7 @@ TEST_F(DirectoryListBoxTest, FolderSetter)
     }
 }
 
-TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWas)
+TEST_F(TDirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWas)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may enter every folder";
@@ -214,7 +215,7 @@ TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWa
     chmod(drives.posix("C:\\Sounds\\Locked").c_str(), 0755);
 }
 
-TEST_F(DirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
+TEST_F(TDirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
 {
     GoTo("C:\\Windows\\Media");
     dirBox->SetFocus();
@@ -246,7 +247,7 @@ TEST_F(DirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DirectoryListBoxTest, ClicksOnEntries)
+TEST_F(TDirectoryListBoxTest, ClicksOnEntries)
 {
     GoTo("C:\\Windows\\Media");
     ClickRow(Row("Media"));
@@ -268,7 +269,7 @@ TEST_F(DirectoryListBoxTest, ClicksOnEntries)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingMoves)
+TEST_F(TDirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingMoves)
 {
     GoTo("C:\\Sounds");
     std::filesystem::remove(drives.posix("C:\\Sounds\\Beeps"));
@@ -285,7 +286,7 @@ TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingM
     EXPECT_EQ(changes.size(), 1u);
 }
 
-TEST_F(DirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
+TEST_F(TDirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
 {
     drives.makeFolder("C:\\Sounds\\.cache");
     drives.makeFile("C:\\Sounds\\notes.txt");
@@ -297,7 +298,7 @@ TEST_F(DirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
     EXPECT_EQ(dirBox->Items().Count(), 4);
 }
 
-TEST_F(DirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
+TEST_F(TDirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
 {
     TDirectoryListBox other(form);
     TFileListBox otherFiles(form);
@@ -312,7 +313,7 @@ TEST_F(DirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
     EXPECT_EQ(dirBox->DriveCombo(), driveBox);
 }
 
-TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheFiles)
+TEST_F(TDirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheFiles)
 {
     fileList->SetMask("*.wav");
     GoTo("C:\\Sounds");
@@ -340,7 +341,7 @@ TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheF
     EXPECT_EQ(fileList->ItemIndex(), -1);
 }
 
-TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
+TEST_F(TDirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
 {
     GoTo("C:\\Windows\\Media");
     dirBox->SetFocus();
@@ -353,7 +354,7 @@ TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRais
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(DirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
+TEST_F(TDirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
 {
     dirBox->SetParentFont(false);
     for (const int points : {4, 8, 20, 40}) {
