@@ -8,7 +8,6 @@
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/ProgramArguments.h"
 
-#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 
@@ -58,7 +57,7 @@ int Tonkaro(int argc, char** argv)
     Application->Initialize(arguments.QtArgc(), arguments.QtArgv());
     SetProcessArguments(arguments.Program());
     Application->SetTitle("Tonkaro");
-    QGuiApplication::setDesktopFileName("org.tonkaro.Tonkaro");
+    Application->SetDesktopFileName("org.tonkaro.Tonkaro");
     Application->CreateForm(MainForm);
     Application->Run();
     return 0;

@@ -150,25 +150,23 @@ const TFormDefinition& TMainForm::Definition()
 namespace
 {
 
-using Published = TPublished<TMainForm>;
-
-const Published& PublishedOfMainForm()
+const TPublished<TMainForm>& PublishedOfMainForm()
 {
-    static const Published table{{
-                                     Published::FieldOf<&TMainForm::PathEdit>("PathEdit"),
-                                     Published::FieldOf<&TMainForm::PathLbl>("PathLbl"),
-                                     Published::FieldOf<&TMainForm::DirBox>("DirBox"),
-                                     Published::FieldOf<&TMainForm::DriveBox>("DriveBox"),
-                                     Published::FieldOf<&TMainForm::FileList>("FileList"),
-                                 },
-                                 {
-                                     {"FormCreate", &TMainForm::FormCreate},
-                                     {"PathEditChange", &TMainForm::PathEditChange},
-                                     {"DirBoxChange", &TMainForm::DirBoxChange},
-                                     {"FileListClick", &TMainForm::FileListClick},
-                                     {"FormKeyPress", &TMainForm::FormKeyPress},
-                                     {"DirBoxClick", &TMainForm::DirBoxClick},
-                                 }};
+    static const TPublished<TMainForm> table{{
+                                                 PUBLISHED_FIELD(TMainForm, PathEdit),
+                                                 PUBLISHED_FIELD(TMainForm, PathLbl),
+                                                 PUBLISHED_FIELD(TMainForm, DirBox),
+                                                 PUBLISHED_FIELD(TMainForm, DriveBox),
+                                                 PUBLISHED_FIELD(TMainForm, FileList),
+                                             },
+                                             {
+                                                 PUBLISHED_METHOD(TMainForm, FormCreate),
+                                                 PUBLISHED_METHOD(TMainForm, PathEditChange),
+                                                 PUBLISHED_METHOD(TMainForm, DirBoxChange),
+                                                 PUBLISHED_METHOD(TMainForm, FileListClick),
+                                                 PUBLISHED_METHOD(TMainForm, FormKeyPress),
+                                                 PUBLISHED_METHOD(TMainForm, DirBoxClick),
+                                             }};
     return table;
 }
 

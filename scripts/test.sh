@@ -7,7 +7,8 @@
 #   plain   the release build (build/) with warnings as errors; scripts/run.sh with no display
 #           (it must save a screenshot); every CTest test;
 #   asan    the same tests on a build with AddressSanitizer, LeakSanitizer and
-#           UndefinedBehaviorSanitizer (build-asan/), the program of the end-to-end scripts included;
+#           UndefinedBehaviorSanitizer (build-asan/, warnings as errors too), the program of the
+#           end-to-end scripts included;
 #   fuzz    a one-minute run of the play-path fuzzer (build-fuzz/, clang).
 # As root, the tests run as an unprivileged user so that "access denied" cases are real.
 #
@@ -95,7 +96,7 @@ for config in $configs; do
         run_suite build "$@"
         ;;
     asan)
-        scripts/build.sh build-asan -DTONKARO_SANITIZE=ON -DTONKARO_BENCHMARKS=OFF
+        scripts/build.sh build-asan -DTONKARO_SANITIZE=ON -DTONKARO_BENCHMARKS=OFF -DTONKARO_WERROR=ON
         # Leaks inside system libraries loaded through Qt are not ours; everything else fails.
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
             LSAN_OPTIONS=suppressions=$PWD/tests/e2e/lib/lsan.supp:print_suppressions=0 \

@@ -85,6 +85,12 @@ void TApplication::SetTitle(const std::string& title)
     QGuiApplication::setApplicationDisplayName(QString::fromStdString(title));
 }
 
+void TApplication::SetDesktopFileName(const std::string& name)
+{
+    desktopFileName_ = name;
+    QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+}
+
 void TApplication::Run()
 {
     if (mainForm_) {

@@ -49,6 +49,12 @@ public:
     const std::string& Title() const { return title_; }
     void SetTitle(const std::string& title);
 
+    // The name of the program's desktop entry, without ".desktop": the window system matches the
+    // windows to the entry by it (the Wayland app id), for their icon and grouping. Set before
+    // the main window is created, as a Wayland window takes it when it is made.
+    const std::string& DesktopFileName() const { return desktopFileName_; }
+    void SetDesktopFileName(const std::string& name);
+
     TForm* MainForm() const { return mainForm_; }
 
     // Creates a form; `reference` is filled before the form's construction begins, so code that
@@ -104,6 +110,7 @@ private:
     void DestroyForms();
 
     std::string title_;
+    std::string desktopFileName_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;

@@ -12,8 +12,8 @@ namespace plat
 {
 
 // A form class's table of published methods and fields, so that a window definition can bind
-// events and fill fields by name. A form class keeps one static table and answers
-// MethodAddress / SetPublishedField from it.
+// events and fill fields by name. A form class keeps one static table, its entries written with
+// PUBLISHED_FIELD / PUBLISHED_METHOD below, and answers MethodAddress / SetPublishedField from it.
 template <class F> class TPublished
 {
 public:
@@ -48,6 +48,9 @@ public:
                 }};
     }
 
+    // A method entry: binds events to form.*Code.
+    template <auto Code> static Method MethodOf(std::string_view name) { return {name, Code}; }
+
     TMethodAddress Find(F& form, const std::string& name) const
     {
         for (const auto& method : methods_) {
@@ -74,3 +77,10 @@ private:
 };
 
 } // namespace plat
+
+// Table entries named after the member itself, so that a published name is written once in the
+// table and cannot drift from the member it stands for:
+//     PUBLISHED_FIELD(TMainForm, PathEdit)    the field PathEdit, filled by the name "PathEdit"
+//     PUBLISHED_METHOD(TMainForm, FormCreate) the handler FormCreate, bound by "FormCreate"
+#define PUBLISHED_FIELD(Form, Member) ::plat::TPublished<Form>::template FieldOf<&Form::Member>(#Member)
+#define PUBLISHED_METHOD(Form, Member) ::plat::TPublished<Form>::template MethodOf<&Form::Member>(#Member)

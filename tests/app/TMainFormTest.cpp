@@ -21,7 +21,7 @@ using browse::TFileType;
 namespace
 {
 
-class MainFormTest : public ::testing::Test
+class TMainFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override { Application->CreateForm(MainForm); }
@@ -40,7 +40,7 @@ QRect DesignedRect(const TControl& control)
 
 } // namespace
 
-TEST_F(MainFormTest, WindowIsAFixedSizeTitledWindowWithMinimiseAndCloseOnly)
+TEST_F(TMainFormTest, WindowIsAFixedSizeTitledWindowWithMinimiseAndCloseOnly)
 {
     QWidget* window = MainForm->Widget();
     EXPECT_EQ(window->windowTitle(), "Tonkaro");
@@ -59,7 +59,7 @@ TEST_F(MainFormTest, WindowIsAFixedSizeTitledWindowWithMinimiseAndCloseOnly)
     EXPECT_EQ(window->palette().color(QPalette::Window), ToQColor(clBtnFace));
 }
 
-TEST_F(MainFormTest, ControlsStandWhereTheDefinitionPutsThem)
+TEST_F(TMainFormTest, ControlsStandWhereTheDefinitionPutsThem)
 {
     const struct {
         TControl* control;
@@ -82,7 +82,7 @@ TEST_F(MainFormTest, ControlsStandWhereTheDefinitionPutsThem)
     EXPECT_LE(MainForm->PathLbl->Left() + MainForm->PathLbl->Width(), MainForm->PathEdit->Left());
 }
 
-TEST_F(MainFormTest, FontsAreElevenPixelDejaVuWithTheFileListAlwaysBlack)
+TEST_F(TMainFormTest, FontsAreElevenPixelDejaVuWithTheFileListAlwaysBlack)
 {
     EXPECT_EQ(MainForm->Font().Name(), "MS Sans Serif");
     EXPECT_EQ(MainForm->Font().Height(), -11);
@@ -100,7 +100,7 @@ TEST_F(MainFormTest, FontsAreElevenPixelDejaVuWithTheFileListAlwaysBlack)
     EXPECT_EQ(MainForm->DirBox->ItemHeight(), 16);
 }
 
-TEST_F(MainFormTest, SettingsLinksAndEventBindingsAreInPlace)
+TEST_F(TMainFormTest, SettingsLinksAndEventBindingsAreInPlace)
 {
     EXPECT_FALSE(MainForm->PathEdit->AutoSelect());
     EXPECT_FALSE(MainForm->PathEdit->AutoSize());
@@ -123,7 +123,7 @@ TEST_F(MainFormTest, SettingsLinksAndEventBindingsAreInPlace)
     EXPECT_FALSE(MainForm->DirBox->OnDblClick);
 }
 
-TEST_F(MainFormTest, StartsWithCDriveRootAndTheCaretAfterIt)
+TEST_F(TMainFormTest, StartsWithCDriveRootAndTheCaretAfterIt)
 {
     EXPECT_EQ(MainForm->PathEdit->Text(), "C:\\");
     EXPECT_TRUE(MainForm->PathEdit->HandleAllocated()) << "placing the caret created it";
@@ -133,7 +133,7 @@ TEST_F(MainFormTest, StartsWithCDriveRootAndTheCaretAfterIt)
         << "[path] is never shown";
 }
 
-TEST_F(MainFormTest, TabGoesPathDriveFolderFileAndFirstActivationFocusesThePath)
+TEST_F(TMainFormTest, TabGoesPathDriveFolderFileAndFirstActivationFocusesThePath)
 {
     const auto stops = MainForm->TabStops();
     const std::vector<TWinControl*> expected{MainForm->PathEdit, MainForm->DriveBox, MainForm->DirBox,
@@ -154,7 +154,7 @@ TEST_F(MainFormTest, TabGoesPathDriveFolderFileAndFirstActivationFocusesThePath)
     EXPECT_EQ(MainForm->PathEdit->SelStart(), 3);
 }
 
-TEST_F(MainFormTest, AMaximisedWindowIsRestoredToItsFixedSize)
+TEST_F(TMainFormTest, AMaximisedWindowIsRestoredToItsFixedSize)
 {
     QWidget* window = MainForm->Widget();
     MainForm->Show();
@@ -167,7 +167,7 @@ TEST_F(MainFormTest, AMaximisedWindowIsRestoredToItsFixedSize)
 
 // The file names stay black. On the default palette every list has the system's window colour as
 // background; on a dark one, black cannot be read on that, so the file list alone gets a lighter one.
-TEST(MainFormColours, FileNamesStayReadableWhateverThePalette)
+TEST(TMainFormColoursTest, FileNamesStayReadableWhateverThePalette)
 {
     const QPalette light = QApplication::palette();
     QPalette dark = light;
@@ -197,7 +197,7 @@ TEST(MainFormColours, FileNamesStayReadableWhateverThePalette)
 
 // A screen of 120 dpi: the window's font follows the resolution, and the client area, every
 // control and the file list's own font grow by the measured text height / 13.
-TEST(MainFormScaling, GrowsWithTheMeasuredTextHeightAt120Dpi)
+TEST(TMainFormScalingTest, GrowsWithTheMeasuredTextHeightAt120Dpi)
 {
     Screen->SetPixelsPerInch(120);
     Application->CreateForm(MainForm);

@@ -22,6 +22,7 @@ namespace
 struct Seen {
     bool visible = false;
     QString title;
+    QString desktopFileName;
     std::string path;
 };
 
@@ -31,6 +32,7 @@ int RunProgram(Seen& seen, std::function<void()> end)
     QTimer::singleShot(0, [&seen, end] {
         seen.visible = MainForm && MainForm->Showing();
         seen.title = MainForm ? MainForm->Widget()->windowTitle() : QString();
+        seen.desktopFileName = QGuiApplication::desktopFileName();
         seen.path = MainForm ? MainForm->PathEdit->Text() : std::string();
         end();
     });
@@ -45,7 +47,7 @@ int RunProgram(Seen& seen, std::function<void()> end)
 
 } // namespace
 
-TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
+TEST(TonkaroTest, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
 {
     const struct {
         const char* way;
@@ -61,6 +63,7 @@ TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
         EXPECT_TRUE(seen.visible) << way.way;
         EXPECT_EQ(seen.title, "Tonkaro");
         EXPECT_EQ(seen.path, "C:\\");
+        EXPECT_EQ(seen.desktopFileName, "org.tonkaro.Tonkaro") << "the desktop entry the window belongs to";
         EXPECT_EQ(Application->Title(), "Tonkaro");
         EXPECT_EQ(QAccessible::queryAccessibleInterface(qApp)->text(QAccessible::Name), "Tonkaro")
             << "a screen reader names the program by its title";
@@ -70,7 +73,7 @@ TEST(Tonkaro, EndsWithExitCodeZeroWhicheverWayTheWindowIsClosed)
 
 // A missing file on the command line shows the error box while the main window is being created;
 // a request to end the session then ends the program at once, with no main window shown.
-TEST(Tonkaro, EndsWithExitCodeZeroOnASignalWhileTheStartUpErrorBoxIsUp)
+TEST(TonkaroTest, EndsWithExitCodeZeroOnASignalWhileTheStartUpErrorBoxIsUp)
 {
     QTemporaryDir folder;
     std::string missing = folder.path().toStdString() + "/missing.wav";

@@ -26,7 +26,7 @@ std::set<std::string> found(const std::string& pattern, plat::DWORD attributes)
 
 } // namespace
 
-TEST(DirectorySearch, LeavesOutTheKindsNotAskedFor)
+TEST(DirectorySearchTest, LeavesOutTheKindsNotAskedFor)
 {
     TempDrives drives;
     drives.MakeFile("C:\\S\\plain.wav");

@@ -13,7 +13,7 @@ using browse::DriveEntry;
 using browse::LowerCaseText;
 using browse::ReadDriveEntries;
 
-TEST(DriveEntries, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
+TEST(DriveEntriesTest, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
 {
     TempDrives drives;
     Drive noMedium = TempDrive(drives, 'A', DRIVE_REMOVABLE, "FLOPPY");
@@ -52,7 +52,7 @@ TEST(DriveEntries, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
     EXPECT_EQ(SetErrorMode(0), 0u) << "the error mode is put back";
 }
 
-TEST(DriveEntries, LowerCaseOfLabels)
+TEST(DriveEntriesTest, LowerCaseOfLabels)
 {
     const struct {
         std::string text;

@@ -27,7 +27,7 @@ using Names = std::vector<std::string>;
 const TFileType programFileType{ftReadOnly, ftHidden, ftArchive, ftNormal};
 
 // One folder with an entry of every kind the list must tell apart.
-class FileNames : public ::testing::Test
+class FileNameListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -47,7 +47,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileNames, AdmitsByMaskAndFileType)
+TEST_F(FileNameListTest, AdmitsByMaskAndFileType)
 {
     const struct {
         const char* mask;
@@ -81,7 +81,7 @@ TEST_F(FileNames, AdmitsByMaskAndFileType)
         EXPECT_EQ(ListFileNames(c.mask, c.type), c.expected) << "mask " << c.mask;
 }
 
-TEST_F(FileNames, EmptyFolderAndMissingFolderGiveNothing)
+TEST_F(FileNameListTest, EmptyFolderAndMissingFolderGiveNothing)
 {
     drives.MakeFolder("C:\\Empty");
     ASSERT_TRUE(plat::SetCurrentDirectoryA("C:\\Empty"));

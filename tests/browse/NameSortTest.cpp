@@ -14,7 +14,7 @@ using Names = std::vector<std::string>;
 
 } // namespace
 
-TEST(SortIgnoringCase, OrdersAlphabeticallyInTheLocaleIgnoringCase)
+TEST(NameSortTest, OrdersAlphabeticallyInTheLocaleIgnoringCase)
 {
     const struct {
         Names input;
@@ -38,7 +38,7 @@ TEST(SortIgnoringCase, OrdersAlphabeticallyInTheLocaleIgnoringCase)
     }
 }
 
-TEST(SortIgnoringCase, MarksEachNameEqualToTheOneBeforeItIgnoringCase)
+TEST(NameSortTest, MarksEachNameEqualToTheOneBeforeItIgnoringCase)
 {
     Names names{"b", "A", "\xC3\x84", "a", "B", "c"};
     const std::vector<bool> twins = SortIgnoringCase(names);

@@ -20,13 +20,13 @@ using plat::SetCurrentDirectoryA;
 namespace
 {
 
-class PathRoutines : public SoundsOnTwoDrives
+class PathRoutinesTest : public SoundsOnTwoDrives
 {
 };
 
 } // namespace
 
-TEST_F(PathRoutines, FolderAndFileExistence)
+TEST_F(PathRoutinesTest, FolderAndFileExistence)
 {
     drives.MakeFile("C:\\Sounds\\new.wav");
     drives.MakeFile("C:\\Sounds\\late.wav");
@@ -47,7 +47,7 @@ TEST_F(PathRoutines, FolderAndFileExistence)
     EXPECT_FALSE(FileExists("missing.wav"));
 }
 
-TEST_F(PathRoutines, ChangeDirectoryThrowsTheSystemCode)
+TEST_F(PathRoutinesTest, ChangeDirectoryThrowsTheSystemCode)
 {
     try {
         ChangeDirectory("C:\\Sounds\\ding.wav");

@@ -17,11 +17,11 @@ struct PartsCase {
     const char* last;
 };
 
-class PathTextParts : public ::testing::TestWithParam<PartsCase>
+class PathTextTest : public ::testing::TestWithParam<PartsCase>
 {
 };
 
-TEST_P(PathTextParts, SplitsAsTheListsDo)
+TEST_P(PathTextTest, SplitsAsTheListsDo)
 {
     const PartsCase& c = GetParam();
     EXPECT_EQ(DrivePart(c.text), c.drive) << c.text;
@@ -30,7 +30,7 @@ TEST_P(PathTextParts, SplitsAsTheListsDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, PathTextParts,
+    Forms, PathTextTest,
     ::testing::Values(PartsCase{"C:\\Sounds\\a.wav", "C:", "C:\\Sounds\\", "a.wav"},
                       PartsCase{"C:a.wav", "C:", "C:", "a.wav"}, PartsCase{"a.wav", "", "", "a.wav"},
                       PartsCase{"a/b.wav", "", "", "a/b.wav"}, // '/' is no delimiter
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PartsCase{"\\\\server\\share", "\\\\server\\share", "\\\\server\\", "share"},
                       PartsCase{"\\\\server", "\\\\server", "\\\\", "server"}, PartsCase{"", "", "", ""}));
 
-TEST(PathText, Wildcards)
+TEST(PathTextTest, Wildcards)
 {
     EXPECT_TRUE(HasWildcards("*.wav"));
     EXPECT_TRUE(HasWildcards("ding?.wav"));

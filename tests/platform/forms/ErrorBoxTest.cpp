@@ -3,12 +3,6 @@
 
 #include "platform/forms/ErrorBox.h"
 
-#include "ReportCapture.h"
-#include "platform/forms/EInOutError.h"
-#include "platform/forms/EInvalidOperation.h"
-#include "platform/forms/EStringListError.h"
-#include "platform/forms/TApplication.h"
-
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -18,7 +12,7 @@
 
 using namespace plat;
 
-TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt)
+TEST(ErrorBoxTest, TextAppendsAFullStopOnlyAfterCharactersAboveIt)
 {
     const struct {
         std::string message;
@@ -39,47 +33,9 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt)
         EXPECT_EQ(ErrorBoxText(c.message), c.shown) << c.message;
 }
 
-TEST(ErrorMessages, InOutErrorTextsFollowTheCode)
-{
-    const struct {
-        int code;
-        const char* message;
-    } cases[] = {{2, "File not found"},
-                 {3, "Invalid filename"},
-                 {4, "Too many open files"},
-                 {5, "File access denied"},
-                 {100, "Read beyond end of file"},
-                 {101, "Disk full"},
-                 {106, "Invalid numeric input"},
-                 {21, "I/O error 21"},
-                 {267, "I/O error 267"},
-                 {0, "I/O error 0"}};
-    for (const auto& c : cases) {
-        const EInOutError error(c.code);
-        EXPECT_EQ(error.Message(), c.message);
-        EXPECT_EQ(error.ErrorCode(), c.code);
-    }
-    EXPECT_EQ(EInvalidOperation::InvalidFileName("C:\\a.wav").Message(), "Invalid file name - C:\\a.wav");
-    EXPECT_EQ(EStringListError::IndexOutOfBounds(-1).Message(), "List index out of bounds (-1)");
-}
-
-TEST(ErrorReport, CarriesTheTitleAndTheTextOfAnyKindOfError)
-{
-    ReportCapture capture;
-    Application->SetTitle("Tonkaro");
-    Application->HandleException(std::make_exception_ptr(EInOutError(5)));
-    Application->HandleException(std::make_exception_ptr(std::runtime_error("library failure")));
-    Application->HandleException(std::make_exception_ptr(42));
-    ASSERT_EQ(capture.Reports.size(), 3u);
-    EXPECT_EQ(capture.Reports[0].Caption, "Tonkaro");
-    EXPECT_EQ(capture.Reports[0].Text, "File access denied.");
-    EXPECT_EQ(capture.Reports[1].Text, "library failure.");
-    EXPECT_EQ(capture.Reports[2].Text, "Unknown error.");
-}
-
 // The real box: stop icon, one OK, the caption, application modal; the window that was active
 // before is active again after OK.
-TEST(ErrorBox, IsAModalStopBoxWithOneOkButton)
+TEST(ErrorBoxTest, IsAModalStopBoxWithOneOkButton)
 {
     QWidget owner;
     owner.show();
@@ -107,7 +63,7 @@ TEST(ErrorBox, IsAModalStopBoxWithOneOkButton)
     EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
 
-TEST(ErrorBox, ReleasesTheMouseCaptureFirst)
+TEST(ErrorBoxTest, ReleasesTheMouseCaptureFirst)
 {
     QWidget owner;
     owner.show();

@@ -23,10 +23,10 @@ struct HookLog {
     std::vector<bool> handledOnEntry;
 };
 
-class ApplicationTest : public ::testing::Test
+class TApplicationTest : public ::testing::Test
 {
 protected:
-    ~ApplicationTest() override { Application->OnMessage = {}; }
+    ~TApplicationTest() override { Application->OnMessage = {}; }
 
     void Flush() { QCoreApplication::sendPostedEvents(); }
 
@@ -35,7 +35,7 @@ protected:
 
 } // namespace
 
-TEST_F(ApplicationTest, ProcessMessageReportsEveryKindOfErrorAndReturns)
+TEST_F(TApplicationTest, ProcessMessageReportsEveryKindOfErrorAndReturns)
 {
     Application->SetTitle("Tonkaro");
     int after = 0;
@@ -49,7 +49,7 @@ TEST_F(ApplicationTest, ProcessMessageReportsEveryKindOfErrorAndReturns)
     EXPECT_EQ(reports.Reports[1].Text, "vector index.");
 }
 
-TEST_F(ApplicationTest, TheHookSeesEachPostedMessageInOrderWithHandledFalse)
+TEST_F(TApplicationTest, TheHookSeesEachPostedMessageInOrderWithHandledFalse)
 {
     HookLog log;
     Application->OnMessage = TMessageEvent([&](TMsg& msg, bool& handled) {
@@ -65,7 +65,7 @@ TEST_F(ApplicationTest, TheHookSeesEachPostedMessageInOrderWithHandledFalse)
     EXPECT_EQ(log.handledOnEntry, (std::vector<bool>{false, false}));
 }
 
-TEST_F(ApplicationTest, AnErrorInTheHookIsReportedAndTheLoopGoesOn)
+TEST_F(TApplicationTest, AnErrorInTheHookIsReportedAndTheLoopGoesOn)
 {
     std::vector<WPARAM> seen;
     Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) {
@@ -80,7 +80,7 @@ TEST_F(ApplicationTest, AnErrorInTheHookIsReportedAndTheLoopGoesOn)
     EXPECT_EQ(reports.Texts(), std::vector<std::string>{"File not found."});
 }
 
-TEST_F(ApplicationTest, TerminateEndsTheLoopAfterTheMessagesQueuedAheadAndNeverPassesTheHook)
+TEST_F(TApplicationTest, TerminateEndsTheLoopAfterTheMessagesQueuedAheadAndNeverPassesTheHook)
 {
     std::vector<UINT> seen;
     Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) { seen.push_back(msg.message); });
@@ -91,7 +91,7 @@ TEST_F(ApplicationTest, TerminateEndsTheLoopAfterTheMessagesQueuedAheadAndNeverP
     EXPECT_EQ(seen, std::vector<UINT>{0x0401});
 }
 
-TEST_F(ApplicationTest, AMessageTakenByTheErrorBoxLoopIsDispatchedWithoutTheHook)
+TEST_F(TApplicationTest, AMessageTakenByTheErrorBoxLoopIsDispatchedWithoutTheHook)
 {
     std::vector<WPARAM> seen;
     Application->OnMessage = TMessageEvent([&](TMsg& msg, bool&) { seen.push_back(msg.wParam); });
@@ -107,4 +107,17 @@ TEST_F(ApplicationTest, AMessageTakenByTheErrorBoxLoopIsDispatchedWithoutTheHook
     PostMessageA(nullptr, WM_DROPFILES, 2, 0);
     Flush();
     EXPECT_EQ(seen, std::vector<WPARAM>{2});
+}
+
+TEST_F(TApplicationTest, ErrorReportCarriesTheTitleAndTheTextOfAnyKindOfError)
+{
+    Application->SetTitle("Tonkaro");
+    Application->HandleException(std::make_exception_ptr(EInOutError(5)));
+    Application->HandleException(std::make_exception_ptr(std::runtime_error("library failure")));
+    Application->HandleException(std::make_exception_ptr(42));
+    ASSERT_EQ(reports.Reports.size(), 3u);
+    EXPECT_EQ(reports.Reports[0].Caption, "Tonkaro");
+    EXPECT_EQ(reports.Reports[0].Text, "File access denied.");
+    EXPECT_EQ(reports.Reports[1].Text, "library failure.");
+    EXPECT_EQ(reports.Reports[2].Text, "Unknown error.");
 }

@@ -21,10 +21,10 @@ using namespace plat;
 namespace
 {
 
-class ListTest : public ::testing::Test
+class TCustomListBoxTest : public ::testing::Test
 {
 protected:
-    ListTest() : form(nullptr), list(new TCustomListBox(&form)), combo(new TCustomComboBox(&form))
+    TCustomListBoxTest() : form(nullptr), list(new TCustomListBox(&form)), combo(new TCustomComboBox(&form))
     {
         list->SetParent(&form);
         combo->SetParent(&form);
@@ -65,7 +65,7 @@ protected:
 
 } // namespace
 
-TEST_F(ListTest, ItemsKeepTheirBytesAndCheckTheirIndex)
+TEST_F(TCustomListBoxTest, ItemsKeepTheirBytesAndCheckTheirIndex)
 {
     TListItems& items = list->Items();
     items.Clear();
@@ -88,7 +88,7 @@ TEST_F(ListTest, ItemsKeepTheirBytesAndCheckTheirIndex)
     }
 }
 
-TEST_F(ListTest, SettingItemIndexFromTheProgramNeverRaisesOnClick)
+TEST_F(TCustomListBoxTest, SettingItemIndexFromTheProgramNeverRaisesOnClick)
 {
     ShowForm();
     const int indexes[] = {2, 0, -1, 3, 99};
@@ -102,7 +102,7 @@ TEST_F(ListTest, SettingItemIndexFromTheProgramNeverRaisesOnClick)
     EXPECT_TRUE(comboClicks.empty());
 }
 
-TEST_F(ListTest, EveryMouseClickOnAnEntryRaisesOnClickAlsoOnTheSelectedOne)
+TEST_F(TCustomListBoxTest, EveryMouseClickOnAnEntryRaisesOnClickAlsoOnTheSelectedOne)
 {
     ShowForm();
     QTest::mouseClick(list->View()->viewport(), Qt::LeftButton, {}, RowCentre(1));
@@ -121,7 +121,7 @@ TEST_F(ListTest, EveryMouseClickOnAnEntryRaisesOnClickAlsoOnTheSelectedOne)
 
 // The base list starts no drag: a press held past the list's edge and back goes on selecting the
 // entry under the pointer, as Qt's list view does.
-TEST_F(ListTest, AHeldPressSelectsUnderThePointerAlsoAfterLeavingTheList)
+TEST_F(TCustomListBoxTest, AHeldPressSelectsUnderThePointerAlsoAfterLeavingTheList)
 {
     ShowForm();
     QWidget* viewport = list->View()->viewport();
@@ -134,7 +134,7 @@ TEST_F(ListTest, AHeldPressSelectsUnderThePointerAlsoAfterLeavingTheList)
     EXPECT_EQ(list->ItemIndex(), 3);
 }
 
-TEST_F(ListTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
+TEST_F(TCustomListBoxTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
 {
     ShowForm();
     int doubleClicks = 0;
@@ -148,7 +148,7 @@ TEST_F(ListTest, ADoubleClickIsTwoClicksAndOneDoubleClick)
     EXPECT_EQ(doubleClicks, 1);
 }
 
-TEST_F(ListTest, FocusDoesNotMakeAnEntryCurrentAndSpaceDoesNotSelect)
+TEST_F(TCustomListBoxTest, FocusDoesNotMakeAnEntryCurrentAndSpaceDoesNotSelect)
 {
     ShowForm();
     list->SetFocus();
@@ -159,7 +159,7 @@ TEST_F(ListTest, FocusDoesNotMakeAnEntryCurrentAndSpaceDoesNotSelect)
     EXPECT_TRUE(clicks.empty());
 }
 
-TEST_F(ListTest, KeyboardMovesRaiseOnClickForEachEntryReached)
+TEST_F(TCustomListBoxTest, KeyboardMovesRaiseOnClickForEachEntryReached)
 {
     ShowForm();
     list->SetItemIndex(0);
@@ -173,7 +173,7 @@ TEST_F(ListTest, KeyboardMovesRaiseOnClickForEachEntryReached)
     EXPECT_EQ(clicks, (std::vector<int>{1, 2, 3, 0, 2}));
 }
 
-TEST_F(ListTest, AnErrorInOnClickIsReportedAndTheSelectionStays)
+TEST_F(TCustomListBoxTest, AnErrorInOnClickIsReportedAndTheSelectionStays)
 {
     ShowForm();
     failOnClick = true;
@@ -182,7 +182,7 @@ TEST_F(ListTest, AnErrorInOnClickIsReportedAndTheSelectionStays)
     EXPECT_EQ(list->ItemIndex(), 2);
 }
 
-TEST_F(ListTest, AHundredThousandEntriesFillInOneStep)
+TEST_F(TCustomListBoxTest, AHundredThousandEntriesFillInOneStep)
 {
     std::vector<std::string> names;
     for (int i = 0; i < 100000; ++i)
@@ -201,7 +201,7 @@ TEST_F(ListTest, AHundredThousandEntriesFillInOneStep)
     EXPECT_EQ(list->Items().Count(), 101000);
 }
 
-TEST_F(ListTest, ComboSpaceDoesNotOpenAndArrowKeysRaiseOnClick)
+TEST_F(TCustomListBoxTest, ComboSpaceDoesNotOpenAndArrowKeysRaiseOnClick)
 {
     ShowForm();
     combo->SetItemIndex(1);
@@ -214,7 +214,7 @@ TEST_F(ListTest, ComboSpaceDoesNotOpenAndArrowKeysRaiseOnClick)
     EXPECT_EQ(combo->Text(), "c: [root]");
 }
 
-TEST_F(ListTest, ComboOpensWithF4AndItsOpenListStillRoutesKeysThroughTheControl)
+TEST_F(TCustomListBoxTest, ComboOpensWithF4AndItsOpenListStillRoutesKeysThroughTheControl)
 {
     ShowForm();
     std::vector<char> typed;

@@ -18,10 +18,10 @@ namespace
 {
 
 // A bare form holding one edit field and a second control to tab from.
-class EditTest : public ::testing::Test
+class TEditTest : public ::testing::Test
 {
 protected:
-    EditTest() : form(nullptr), edit(new TEdit(&form)), other(new TEdit(&form))
+    TEditTest() : form(nullptr), edit(new TEdit(&form)), other(new TEdit(&form))
     {
         edit->SetParent(&form);
         other->SetParent(&form);
@@ -54,7 +54,7 @@ protected:
 
 } // namespace
 
-TEST_F(EditTest, AssigningADifferentTextRaisesOnChangeOnceAndAnEqualTextNothing)
+TEST_F(TEditTest, AssigningADifferentTextRaisesOnChangeOnceAndAnEqualTextNothing)
 {
     const struct {
         const char* text;
@@ -69,7 +69,7 @@ TEST_F(EditTest, AssigningADifferentTextRaisesOnChangeOnceAndAnEqualTextNothing)
     }
 }
 
-TEST_F(EditTest, BeforeTheNativeWindowExistsTheHandlersErrorTravelsOutOfTheAssignment)
+TEST_F(TEditTest, BeforeTheNativeWindowExistsTheHandlersErrorTravelsOutOfTheAssignment)
 {
     ASSERT_FALSE(edit->HandleAllocated());
     failOnChange = true;
@@ -78,7 +78,7 @@ TEST_F(EditTest, BeforeTheNativeWindowExistsTheHandlersErrorTravelsOutOfTheAssig
     EXPECT_TRUE(reports.Reports.empty());
 }
 
-TEST_F(EditTest, OnceTheNativeWindowExistsTheErrorIsReportedAndTheAssignmentReturns)
+TEST_F(TEditTest, OnceTheNativeWindowExistsTheErrorIsReportedAndTheAssignmentReturns)
 {
     edit->SetSelStart(0); // placing the caret creates the native window
     ASSERT_TRUE(edit->HandleAllocated());
@@ -88,14 +88,14 @@ TEST_F(EditTest, OnceTheNativeWindowExistsTheErrorIsReportedAndTheAssignmentRetu
     EXPECT_EQ(reports.Texts(), std::vector<std::string>{"change failed."});
 }
 
-TEST_F(EditTest, ShowingTheFieldCreatesItsNativeWindow)
+TEST_F(TEditTest, ShowingTheFieldCreatesItsNativeWindow)
 {
     EXPECT_FALSE(edit->HandleAllocated());
     ShowForm();
     EXPECT_TRUE(edit->HandleAllocated());
 }
 
-TEST_F(EditTest, EveryUserEditRaisesOnChangeWithTheNewText)
+TEST_F(TEditTest, EveryUserEditRaisesOnChangeWithTheNewText)
 {
     ShowForm();
     edit->SetText("ab");
@@ -113,7 +113,7 @@ TEST_F(EditTest, EveryUserEditRaisesOnChangeWithTheNewText)
     EXPECT_EQ(edit->Text(), "ax");
 }
 
-TEST_F(EditTest, TabbingInWithoutAutoSelectKeepsTheCaretAndSelectsNothing)
+TEST_F(TEditTest, TabbingInWithoutAutoSelectKeepsTheCaretAndSelectsNothing)
 {
     edit->SetAutoSelect(false);
     edit->SetText("C:\\Sounds");
@@ -132,7 +132,7 @@ TEST_F(EditTest, TabbingInWithoutAutoSelectKeepsTheCaretAndSelectsNothing)
     EXPECT_EQ(edit->SelLength(), 9);
 }
 
-TEST_F(EditTest, CaretPlacementIsInBytesOfTheText)
+TEST_F(TEditTest, CaretPlacementIsInBytesOfTheText)
 {
     edit->SetText("C:\\caf\xc3\xa9"); // 8 bytes, 7 characters
     edit->SetSelStart(edit->GetTextLen());
@@ -142,7 +142,7 @@ TEST_F(EditTest, CaretPlacementIsInBytesOfTheText)
     EXPECT_EQ(static_cast<QLineEdit*>(edit->Widget())->cursorPosition(), 7);
 }
 
-TEST_F(EditTest, KeepsBytesThatAreNotUtf8ThroughTheWidget)
+TEST_F(TEditTest, KeepsBytesThatAreNotUtf8ThroughTheWidget)
 {
     const std::string latin1 = "C:\\Kl\xe4nge";
     edit->SetText(latin1);

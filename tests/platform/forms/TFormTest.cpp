@@ -138,15 +138,14 @@ public:
     static const TPublished<TProbeForm>& Table()
     {
         static const TPublished<TProbeForm> table{
-            {TPublished<TProbeForm>::FieldOf<&TProbeForm::First>("First"),
-             TPublished<TProbeForm>::FieldOf<&TProbeForm::Second>("Second"),
-             TPublished<TProbeForm>::FieldOf<&TProbeForm::Edit>("Edit")},
-            {{"FormCreate", &TProbeForm::FormCreate}, {"FormKeyPress", &TProbeForm::FormKeyPress}}};
+            {PUBLISHED_FIELD(TProbeForm, First), PUBLISHED_FIELD(TProbeForm, Second),
+             PUBLISHED_FIELD(TProbeForm, Edit)},
+            {PUBLISHED_METHOD(TProbeForm, FormCreate), PUBLISHED_METHOD(TProbeForm, FormKeyPress)}};
         return table;
     }
 };
 
-class FormTest : public ::testing::Test
+class TFormTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -167,7 +166,7 @@ protected:
 
 } // namespace
 
-TEST_F(FormTest, ReferenceIsFilledBeforeConstructionBegins)
+TEST_F(TFormTest, ReferenceIsFilledBeforeConstructionBegins)
 {
     Application->CreateForm(ProbeForm);
     EXPECT_TRUE(referenceFilledBeforeConstruction);
@@ -175,7 +174,7 @@ TEST_F(FormTest, ReferenceIsFilledBeforeConstructionBegins)
     EXPECT_EQ(Application->MainForm(), ProbeForm);
 }
 
-TEST_F(FormTest, BuildsControlsHiddenInOrderThenLinksThenLoadedThenOnCreateOnce)
+TEST_F(TFormTest, BuildsControlsHiddenInOrderThenLinksThenLoadedThenOnCreateOnce)
 {
     Application->CreateForm(ProbeForm);
     const std::vector<std::string> expected{"create",
@@ -197,7 +196,7 @@ TEST_F(FormTest, BuildsControlsHiddenInOrderThenLinksThenLoadedThenOnCreateOnce)
     EXPECT_FALSE(ProbeForm->Showing());
 }
 
-TEST_F(FormTest, ScalesBeforeLoadedOnAScreenOfAnotherResolution)
+TEST_F(TFormTest, ScalesBeforeLoadedOnAScreenOfAnotherResolution)
 {
     Screen->SetPixelsPerInch(120);
     Application->CreateForm(ProbeForm);
@@ -222,7 +221,7 @@ TEST_F(FormTest, ScalesBeforeLoadedOnAScreenOfAnotherResolution)
     EXPECT_EQ(ProbeForm->First->Font().Height(), -14) << "a control on the window's font follows it";
 }
 
-TEST_F(FormTest, NothingScalesOnTheDesignedScreen)
+TEST_F(TFormTest, NothingScalesOnTheDesignedScreen)
 {
     Application->CreateForm(ProbeForm);
     EXPECT_EQ(std::count_if(journal.begin(), journal.end(), [](auto& e) { return e.rfind("scale", 0) == 0; }),
@@ -232,7 +231,7 @@ TEST_F(FormTest, NothingScalesOnTheDesignedScreen)
     EXPECT_EQ(ProbeForm->Widget()->minimumSize(), ProbeForm->Widget()->maximumSize());
 }
 
-TEST_F(FormTest, AnErrorEscapingOnCreateIsReportedAndConstructionCompletes)
+TEST_F(TFormTest, AnErrorEscapingOnCreateIsReportedAndConstructionCompletes)
 {
     Application->SetTitle("Probe app");
     onCreate = [](TProbeForm& form) {
@@ -250,7 +249,7 @@ TEST_F(FormTest, AnErrorEscapingOnCreateIsReportedAndConstructionCompletes)
     EXPECT_TRUE(ProbeForm->Showing());
 }
 
-TEST_F(FormTest, TabOrderFollowsTabOrderNotCreationOrderAndFirstActivationFocusesTheFirst)
+TEST_F(TFormTest, TabOrderFollowsTabOrderNotCreationOrderAndFirstActivationFocusesTheFirst)
 {
     Application->CreateForm(ProbeForm);
     const auto stops = ProbeForm->TabStops();
@@ -274,7 +273,7 @@ TEST_F(FormTest, TabOrderFollowsTabOrderNotCreationOrderAndFirstActivationFocuse
 
 // Characters go to the form's OnKeyPress first; the control gets them unless Key became 0, and
 // gets the character the handler made of it.
-TEST_F(FormTest, KeyPreviewSeesEachCharacterFirst)
+TEST_F(TFormTest, KeyPreviewSeesEachCharacterFirst)
 {
     Application->CreateForm(ProbeForm);
     ProbeForm->Show();
@@ -293,7 +292,7 @@ TEST_F(FormTest, KeyPreviewSeesEachCharacterFirst)
     EXPECT_EQ(ProbeForm->previewed, (std::vector<char>{13, 27})) << "Enter and Escape reach the form once";
 }
 
-TEST_F(FormTest, AnErrorInTheKeyHandlerIsReportedAndTheKeyGoesNoFurther)
+TEST_F(TFormTest, AnErrorInTheKeyHandlerIsReportedAndTheKeyGoesNoFurther)
 {
     Application->CreateForm(ProbeForm);
     ProbeForm->Show();
@@ -305,7 +304,7 @@ TEST_F(FormTest, AnErrorInTheKeyHandlerIsReportedAndTheKeyGoesNoFurther)
     EXPECT_EQ(ProbeForm->Edit->Text(), "ab");
 }
 
-TEST_F(FormTest, ClosingTheMainFormEndsTheLoopWithoutTouchingOtherWork)
+TEST_F(TFormTest, ClosingTheMainFormEndsTheLoopWithoutTouchingOtherWork)
 {
     Application->CreateForm(ProbeForm);
     ProbeForm->Show();

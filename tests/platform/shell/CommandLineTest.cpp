@@ -12,17 +12,17 @@ struct SplitCase {
     const char* first;
 };
 
-class CommandLineSplit : public ::testing::TestWithParam<SplitCase>
+class CommandLineTest : public ::testing::TestWithParam<SplitCase>
 {
 };
 
-TEST_P(CommandLineSplit, FirstArgument)
+TEST_P(CommandLineTest, FirstArgument)
 {
     EXPECT_EQ(CommandLineItem(GetParam().line, 1), GetParam().first) << GetParam().line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, CommandLineSplit,
+    Rules, CommandLineTest,
     ::testing::Values(
         SplitCase{"tonkaro.exe", ""},                       // no argument
         SplitCase{"tonkaro.exe   ", ""},                    // trailing separators
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"tonkaro.exe \xe4\xf6.wav", "\xe4\xf6.wav"},           // high bytes are ordinary
         SplitCase{"\"C:\\Program Files\\tonkaro.exe\" a.wav", "a.wav"}));
 
-TEST(CommandLineSplit, ProgramIsItemZeroAndLaterItemsAreReachable)
+TEST(CommandLineTest, ProgramIsItemZeroAndLaterItemsAreReachable)
 {
     const std::string line = "\"C:\\Program Files\\tonkaro.exe\" one \"t w o\"";
     EXPECT_EQ(CommandLineItem(line, 0), "C:\\Program Files\\tonkaro.exe");
@@ -50,13 +50,13 @@ TEST(CommandLineSplit, ProgramIsItemZeroAndLaterItemsAreReachable)
     EXPECT_EQ(CommandLineItem(line, 3), "");
 }
 
-TEST(CommandLineSplit, TextEndsAtNul)
+TEST(CommandLineTest, TextEndsAtNul)
 {
     EXPECT_EQ(CommandLineItem(std::string_view("prog a.wav\0b.wav", 16), 1), "a.wav");
     EXPECT_EQ(CommandLineItem(std::string_view("prog\0a.wav", 10), 1), "");
 }
 
-TEST(ProcessArguments, EachReadTakesTheArgumentAnewAsAPathText)
+TEST(CommandLineTest, EachReadOfAProcessArgumentTakesItAnewAsAPathText)
 {
     char program[] = "tonkaro";
     char relative[] = "Sounds/a b.wav";

@@ -16,7 +16,7 @@
 
 using namespace plat;
 
-TEST(DropHandle, QueryContract)
+TEST(DropFilesTest, DropHandleQueryContract)
 {
     const int before = LiveDropHandles();
     HDROP drop = NewDropHandle({"C:\\Sounds\\ding.wav", "C:\\b.wav"});
@@ -57,7 +57,7 @@ bool dropOn(QWidget* target, QMimeData* data)
     return drop.isAccepted();
 }
 
-class DropTargetTest : public ::testing::Test
+class DropFilesTargetTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -85,7 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(DropTargetTest, LocalFilesDroppedOnAnyControlArePostedAsOneDrop)
+TEST_F(DropFilesTargetTest, LocalFilesDroppedOnAnyControlArePostedAsOneDrop)
 {
     const int before = LiveDropHandles();
     auto* data = new QMimeData;
@@ -100,7 +100,7 @@ TEST_F(DropTargetTest, LocalFilesDroppedOnAnyControlArePostedAsOneDrop)
     delete data;
 }
 
-TEST_F(DropTargetTest, NameBytesThatAreNotUtf8SurviveTheDrop)
+TEST_F(DropFilesTargetTest, NameBytesThatAreNotUtf8SurviveTheDrop)
 {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromEncoded("file:///tmp/caf%E9.wav")});
@@ -112,7 +112,7 @@ TEST_F(DropTargetTest, NameBytesThatAreNotUtf8SurviveTheDrop)
 
 // A name with a backslash or a colon would name another file as a path text, and one with a NUL
 // would end at the NUL: such a name reaches the program as no name at all.
-TEST_F(DropTargetTest, NamesNoPathTextCanHoldArriveEmpty)
+TEST_F(DropFilesTargetTest, NamesNoPathTextCanHoldArriveEmpty)
 {
     for (const char* url :
          {"file:///tmp/a%5Cb.wav", "file:///tmp/12:30.wav", "file:///tmp/m0000.wav%00.txt"}) {
@@ -127,7 +127,7 @@ TEST_F(DropTargetTest, NamesNoPathTextCanHoldArriveEmpty)
     }
 }
 
-TEST_F(DropTargetTest, DropsWithoutLocalFilesAreRefused)
+TEST_F(DropFilesTargetTest, DropsWithoutLocalFilesAreRefused)
 {
     auto* text = new QMimeData;
     text->setText("C:\\Sounds");
@@ -143,7 +143,7 @@ TEST_F(DropTargetTest, DropsWithoutLocalFilesAreRefused)
 
 // What a drag out of the program carries: file URLs made from the names' bytes, which a drop
 // reads back as the same path texts. A name that is no place travels not at all.
-TEST_F(DropTargetTest, FilesDraggedOutTravelAsFileUrlsOfTheSameNames)
+TEST_F(DropFilesTargetTest, FilesDraggedOutTravelAsFileUrlsOfTheSameNames)
 {
     const struct {
         const char* pathText;
@@ -174,7 +174,7 @@ TEST_F(DropTargetTest, FilesDraggedOutTravelAsFileUrlsOfTheSameNames)
     EXPECT_EQ(received, names);
 }
 
-TEST_F(DropTargetTest, NoDragStartsWithoutAFileThatIsAPlace)
+TEST_F(DropFilesTargetTest, NoDragStartsWithoutAFileThatIsAPlace)
 {
     EXPECT_FALSE(DragFilesOut(&window, {}));
     EXPECT_FALSE(DragFilesOut(&window, {"\\\\nohost\\share\\x.wav"}));

@@ -44,7 +44,7 @@ void TakeAsQtDoes(ProgramArguments& arguments, const Words& options)
 
 } // namespace
 
-TEST(ProgramArguments, HelpAndVersionAreAskedForBeforeTheEndOfOptions)
+TEST(ProgramArgumentsTest, HelpAndVersionAreAskedForBeforeTheEndOfOptions)
 {
     const std::pair<Words, Request> cases[] = {
         {{}, Request::Run},
@@ -66,7 +66,7 @@ TEST(ProgramArguments, HelpAndVersionAreAskedForBeforeTheEndOfOptions)
     }
 }
 
-TEST(ProgramArguments, TheProgramHasWhatQtLeavesAndAllAfterTheEndOfOptions)
+TEST(ProgramArgumentsTest, TheProgramHasWhatQtLeavesAndAllAfterTheEndOfOptions)
 {
     const struct {
         Words given;
@@ -99,7 +99,7 @@ TEST(ProgramArguments, TheProgramHasWhatQtLeavesAndAllAfterTheEndOfOptions)
     }
 }
 
-TEST(ProgramArguments, NoArgumentsAtAllNotEvenTheProgramsName)
+TEST(ProgramArgumentsTest, NoArgumentsAtAllNotEvenTheProgramsName)
 {
     char* argv[] = {nullptr};
     ProgramArguments arguments(0, argv);

@@ -180,7 +180,7 @@ namespace
 {
 
 // F: is a stick whose volume was mounted on the folder "stick" and has since been unmounted.
-class UnmountedVolumeTest : public TempDriveTree
+class CurrentDirectoryUnmountedVolumeTest : public TempDriveTree
 {
 protected:
     std::vector<Drive> Drives() const override
@@ -193,7 +193,7 @@ protected:
     }
 };
 
-TEST_F(UnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
+TEST_F(CurrentDirectoryUnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
 {
     MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));

@@ -169,13 +169,13 @@ TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
 namespace
 {
 
-class InjectedDrivesTest : public ::testing::Test
+class DriveMapInjectedDrivesTest : public ::testing::Test
 {
 protected:
     void TearDown() override { DriveMap::Reset(); }
 };
 
-TEST_F(InjectedDrivesTest, ADriveWithoutMediumIsListedButNotReady)
+TEST_F(DriveMapInjectedDrivesTest, ADriveWithoutMediumIsListedButNotReady)
 {
     DriveMap::Install(DriveMap({
         Drive{'c', "/", DRIVE_FIXED, "system", true, "", true},
@@ -189,7 +189,7 @@ TEST_F(InjectedDrivesTest, ADriveWithoutMediumIsListedButNotReady)
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
 }
 
-TEST_F(InjectedDrivesTest, ErrorModeIsKeptAndHandedBack)
+TEST_F(DriveMapInjectedDrivesTest, ErrorModeIsKeptAndHandedBack)
 {
     const UINT before = SetErrorMode(SEM_FAILCRITICALERRORS);
     EXPECT_EQ(SetErrorMode(before), SEM_FAILCRITICALERRORS);

@@ -18,7 +18,7 @@ constexpr char32_t stray(unsigned char byte)
 } // namespace
 
 // Each byte that does not begin a valid sequence stands alone; decoding goes on at the next byte.
-TEST(Utf8Text, DecodesValidSequencesAndCarriesEveryOtherByteAlone)
+TEST(Utf8TextTest, DecodesValidSequencesAndCarriesEveryOtherByteAlone)
 {
     const struct {
         std::string bytes;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "browse/TDirectoryListBox.h"
+
 #include "browse/TDriveComboBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/forms/EInOutError.h"
@@ -40,7 +41,7 @@ struct ChangeSeen {
 
 // A window with the three linked lists, shown, the folder list's OnClick bound as the main
 // window binds it: go to the selected entry's folder at once.
-class DirectoryListBoxTest : public ::testing::Test
+class TDirectoryListBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -127,7 +128,7 @@ protected:
 
 } // namespace
 
-TEST_F(DirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelected)
+TEST_F(TDirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelected)
 {
     ExpectShowing("C:\\Sounds");
     const std::vector<std::string> texts = {"C:\\", "Sounds", "Beeps", "Media"};
@@ -140,7 +141,7 @@ TEST_F(DirectoryListBoxTest, StartsOnTheCurrentDirectoryWithTheCurrentEntrySelec
     EXPECT_TRUE(dirBox->CaseSensitive());
 }
 
-TEST_F(DirectoryListBoxTest, FolderSetter)
+TEST_F(TDirectoryListBoxTest, FolderSetter)
 {
     const struct {
         const char* from;
@@ -198,7 +199,7 @@ TEST_F(DirectoryListBoxTest, FolderSetter)
     }
 }
 
-TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWas)
+TEST_F(TDirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWas)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root may enter every folder";
@@ -217,7 +218,7 @@ TEST_F(DirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWa
     chmod(drives.Posix("C:\\Sounds\\Locked").c_str(), 0755);
 }
 
-TEST_F(DirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
+TEST_F(TDirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
 {
     GoTo("C:\\Windows\\Media");
     dirBox->SetFocus();
@@ -249,7 +250,7 @@ TEST_F(DirectoryListBoxTest, KeysMoveAtOnceAsUserSelections)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DirectoryListBoxTest, ClicksOnEntries)
+TEST_F(TDirectoryListBoxTest, ClicksOnEntries)
 {
     GoTo("C:\\Windows\\Media");
     ClickRow(Row("Media"));
@@ -271,7 +272,7 @@ TEST_F(DirectoryListBoxTest, ClicksOnEntries)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingMoves)
+TEST_F(TDirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingMoves)
 {
     GoTo("C:\\Sounds");
     std::filesystem::remove(drives.Posix("C:\\Sounds\\Beeps"));
@@ -288,7 +289,7 @@ TEST_F(DirectoryListBoxTest, AClickedFolderThatHasGoneStaysSelectedWhileNothingM
     EXPECT_EQ(changes.size(), 1u);
 }
 
-TEST_F(DirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
+TEST_F(TDirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
 {
     drives.MakeFolder("C:\\Sounds\\.cache");
     drives.MakeFile("C:\\Sounds\\notes.txt");
@@ -300,7 +301,7 @@ TEST_F(DirectoryListBoxTest, HiddenFoldersAndFilesAreNotListed)
     EXPECT_EQ(dirBox->Items().Count(), 4);
 }
 
-TEST_F(DirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
+TEST_F(TDirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
 {
     TDirectoryListBox other(form);
     TFileListBox otherFiles(form);
@@ -315,7 +316,7 @@ TEST_F(DirectoryListBoxTest, LinkingMovesNothingAndLinksBack)
     EXPECT_EQ(dirBox->DriveCombo(), driveBox);
 }
 
-TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheFiles)
+TEST_F(TDirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheFiles)
 {
     fileList->SetMask("*.wav");
     GoTo("C:\\Sounds");
@@ -343,7 +344,7 @@ TEST_F(DirectoryListBoxTest, AMoveToTheFolderShownRereadsTheSubfoldersButNotTheF
     EXPECT_EQ(fileList->ItemIndex(), -1);
 }
 
-TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
+TEST_F(TDirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRaisesNoClick)
 {
     GoTo("C:\\Windows\\Media");
     dirBox->SetFocus();
@@ -356,7 +357,7 @@ TEST_F(DirectoryListBoxTest, EnterGoesToTheSelectedEntryAndAProgramSelectionRais
     EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(DirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
+TEST_F(TDirectoryListBoxTest, RowsAreAsHighAsTheTextOfTheFontAndAtLeast16Pixels)
 {
     dirBox->SetParentFont(false);
     for (const int points : {4, 8, 20, 40}) {

@@ -55,11 +55,11 @@ std::string FirstBytes(const std::string& path, std::size_t count)
     return bytes;
 }
 
-class SoundFormatsTest : public ::testing::TestWithParam<Encoding>
+class PlaySoundFormatsTest : public ::testing::TestWithParam<Encoding>
 {
 };
 
-TEST_P(SoundFormatsTest, PlaysAsLibsndfileDecodesIt)
+TEST_P(PlaySoundFormatsTest, PlaysAsLibsndfileDecodesIt)
 {
     const Encoding& e = GetParam();
     QTemporaryDir dir;
@@ -89,7 +89,7 @@ TEST_P(SoundFormatsTest, PlaysAsLibsndfileDecodesIt)
     EXPECT_LT(RmsDifference(tone, decoded), e.tolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Encodings, SoundFormatsTest, ::testing::ValuesIn(encodings),
+INSTANTIATE_TEST_SUITE_P(Encodings, PlaySoundFormatsTest, ::testing::ValuesIn(encodings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,7 +24,7 @@ using namespace plat;
 namespace
 {
 
-class MainFormHandlersTest : public ::testing::Test
+class TMainFormHandlersTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -78,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainFormHandlersTest, OtherMessagesPassTheHookUntouched)
+TEST_F(TMainFormHandlersTest, OtherMessagesPassTheHookUntouched)
 {
     const UINT codes[] = {0,
                           0x000F /* paint */,
@@ -107,7 +107,7 @@ TEST_F(MainFormHandlersTest, OtherMessagesPassTheHookUntouched)
     DragFinish(drop);
 }
 
-TEST_F(MainFormHandlersTest, DroppedFileIsShownSelectedAndItsHandleReleased)
+TEST_F(TMainFormHandlersTest, DroppedFileIsShownSelectedAndItsHandleReleased)
 {
     bool handled = false;
     EXPECT_EQ(Drop({"C:\\Sounds\\b.wav", "C:\\Other\\c.wav"}, handled), "");
@@ -126,7 +126,7 @@ TEST_F(MainFormHandlersTest, DroppedFileIsShownSelectedAndItsHandleReleased)
     EXPECT_EQ(MainForm->PathEdit->Text(), "C:\\Sounds\\");
 }
 
-TEST_F(MainFormHandlersTest, DroppedFolderOrOddFileMovesTheLists)
+TEST_F(TMainFormHandlersTest, DroppedFolderOrOddFileMovesTheLists)
 {
     const struct {
         const char* name;
@@ -151,7 +151,7 @@ TEST_F(MainFormHandlersTest, DroppedFolderOrOddFileMovesTheLists)
     }
 }
 
-TEST_F(MainFormHandlersTest, FailedDropsStillReleaseTheirHandle)
+TEST_F(TMainFormHandlersTest, FailedDropsStillReleaseTheirHandle)
 {
     const std::string tooLong = "C:\\Sounds\\" + std::string(260, 'x') + ".wav";
     const struct {
@@ -185,7 +185,7 @@ TEST_F(MainFormHandlersTest, FailedDropsStillReleaseTheirHandle)
     }
 }
 
-TEST_F(MainFormHandlersTest, FolderThatCannotBeEnteredIsReportedAndTheDropGoesOn)
+TEST_F(TMainFormHandlersTest, FolderThatCannotBeEnteredIsReportedAndTheDropGoesOn)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root enters every folder";
@@ -205,7 +205,7 @@ TEST_F(MainFormHandlersTest, FolderThatCannotBeEnteredIsReportedAndTheDropGoesOn
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\");
 }
 
-TEST_F(MainFormHandlersTest, DropsPostedToTheQueueReachTheHookWhateverTheirTarget)
+TEST_F(TMainFormHandlersTest, DropsPostedToTheQueueReachTheHookWhateverTheirTarget)
 {
     ReportCapture reports;
     const struct {
@@ -233,7 +233,7 @@ TEST_F(MainFormHandlersTest, DropsPostedToTheQueueReachTheHookWhateverTheirTarge
     EXPECT_EQ(Application->OnMessage, TMessageEvent(MainForm, &TMainForm::AppMessage));
 }
 
-TEST_F(MainFormHandlersTest, KeyPressLeavesTheCharacterForTheFocusedControl)
+TEST_F(TMainFormHandlersTest, KeyPressLeavesTheCharacterForTheFocusedControl)
 {
     MainForm->FileList->SetFilePath("C:\\Sounds\\a.wav");
     for (const char key : {'\r', ' ', '\x1b', 'a', '\0', '\t'}) {

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browse/TDirectoryListBox.h"
 #include "browse/TDriveComboBox.h"
+
+#include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/TApplication.h"
@@ -26,7 +27,7 @@ namespace
 
 // A window with a drive selector linked to a folder list and a file list; drives a: (removable,
 // no medium), c:, d: and x: (network).
-class DriveComboBoxTest : public ::testing::Test
+class TDriveComboBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -79,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(DriveComboBoxTest, EntriesAreReadAtFirstShowingWithTheCurrentDriveSelected)
+TEST_F(TDriveComboBoxTest, EntriesAreReadAtFirstShowingWithTheCurrentDriveSelected)
 {
     EXPECT_EQ(driveBox->CurrentDrive(), 'c');
     EXPECT_EQ(driveBox->Items().Count(), 0);
@@ -94,14 +95,14 @@ TEST_F(DriveComboBoxTest, EntriesAreReadAtFirstShowingWithTheCurrentDriveSelecte
     EXPECT_TRUE(folderChanges.empty() && driveChanges == 0 && driveClicks == 0);
 }
 
-TEST_F(DriveComboBoxTest, TheCurrentDriveOfANetworkFolderIsNone)
+TEST_F(TDriveComboBoxTest, TheCurrentDriveOfANetworkFolderIsNone)
 {
     ASSERT_TRUE(SetCurrentDirectoryA("\\\\server\\share\\dir"));
     TDriveComboBox selector(form);
     EXPECT_EQ(selector.CurrentDrive(), '\0');
 }
 
-TEST_F(DriveComboBoxTest, SelectorStep)
+TEST_F(TDriveComboBoxTest, SelectorStep)
 {
     const struct {
         char letter;
@@ -141,7 +142,7 @@ TEST_F(DriveComboBoxTest, SelectorStep)
     EXPECT_EQ(driveClicks, 0);
 }
 
-TEST_F(DriveComboBoxTest, UserChoosesADriveWithTheKeyboard)
+TEST_F(TDriveComboBoxTest, UserChoosesADriveWithTheKeyboard)
 {
     ShowAndFocus();
     Key(Qt::Key_Down);
@@ -158,7 +159,7 @@ TEST_F(DriveComboBoxTest, UserChoosesADriveWithTheKeyboard)
     EXPECT_TRUE(reports.empty());
 }
 
-TEST_F(DriveComboBoxTest, ADriveWithoutMediumFailsWhileTheSelectorShowsIt)
+TEST_F(TDriveComboBoxTest, ADriveWithoutMediumFailsWhileTheSelectorShowsIt)
 {
     ShowAndFocus();
     Key(Qt::Key_Up); // from c: to a:
@@ -176,7 +177,7 @@ TEST_F(DriveComboBoxTest, ADriveWithoutMediumFailsWhileTheSelectorShowsIt)
     EXPECT_EQ(reports.size(), 1u);
 }
 
-TEST_F(DriveComboBoxTest, SpaceAndEnterDoNothingAndEscapeOnlyClosesAnOpenList)
+TEST_F(TDriveComboBoxTest, SpaceAndEnterDoNothingAndEscapeOnlyClosesAnOpenList)
 {
     ShowAndFocus();
     for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -194,7 +195,7 @@ TEST_F(DriveComboBoxTest, SpaceAndEnterDoNothingAndEscapeOnlyClosesAnOpenList)
     EXPECT_TRUE(folderChanges.empty());
 }
 
-TEST_F(DriveComboBoxTest, AFolderOnAnotherDriveMovesTheSelectorWithOneChange)
+TEST_F(TDriveComboBoxTest, AFolderOnAnotherDriveMovesTheSelectorWithOneChange)
 {
     ShowAndFocus();
     dirBox->SetCurrentFolder("D:\\");

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "browse/TDirectoryListBox.h"
 #include "browse/TFileListBox.h"
+
+#include "browse/TDirectoryListBox.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/EInvalidOperation.h"
 #include "platform/forms/TForm.h"
@@ -51,7 +52,7 @@ std::string selected(const TFileListBox& list)
 
 // A file list set up as the program sets it, on C:\Sounds and linked to a folder list (or alone),
 // with the events of both recorded in order.
-class FileList : public ::testing::Test
+class TFileListBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -130,7 +131,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileList, FillsWhenItComesIntoBeingWithNothingSelected)
+TEST_F(TFileListBoxTest, FillsWhenItComesIntoBeingWithNothingSelected)
 {
     EXPECT_EQ(list->Folder(), "C:\\Sounds");
     EXPECT_EQ(list->Items().Count(), 0); // not read before it exists
@@ -140,7 +141,7 @@ TEST_F(FileList, FillsWhenItComesIntoBeingWithNothingSelected)
     EXPECT_EQ(events, (std::vector<std::string>{"change "}));
 }
 
-TEST_F(FileList, FolderStepRefillsOnlyForAnotherFolderAndKeepsTheCurrentDirectoryOnIt)
+TEST_F(TFileListBoxTest, FolderStepRefillsOnlyForAnotherFolderAndKeepsTheCurrentDirectoryOnIt)
 {
     create();
     list->SetItemIndex(1);
@@ -161,7 +162,7 @@ TEST_F(FileList, FolderStepRefillsOnlyForAnotherFolderAndKeepsTheCurrentDirector
     EXPECT_EQ(entries(*list), Names{"ding.wav"});
 }
 
-TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
+TEST_F(TFileListBoxTest, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
 {
     addCaseInsensitiveDrive();
     const struct {
@@ -189,7 +190,7 @@ TEST_F(FileList, FolderStepComparesWithCaseOnlyWhereTheVolumeDoes)
     }
 }
 
-TEST_F(FileList, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
+TEST_F(TFileListBoxTest, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
 {
     using Events = std::vector<std::string>;
     create();
@@ -212,7 +213,7 @@ TEST_F(FileList, EveryMoveOfTheFolderListBringsTheFileListAlongFirst)
     EXPECT_EQ(entries(*list), Names{"lower.wav"});
 }
 
-TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
+TEST_F(TFileListBoxTest, FailedFolderStepLeavesListAndCurrentDirectory)
 {
     create();
     EXPECT_THROW(list->SetFolder("C:\\Nowhere"), plat::EInOutError);
@@ -227,7 +228,7 @@ TEST_F(FileList, FailedFolderStepLeavesListAndCurrentDirectory)
     EXPECT_EQ(list->Items().Count(), 5);
 }
 
-TEST_F(FileList, MaskAndFileTypeRefillOnlyOnARealChange)
+TEST_F(TFileListBoxTest, MaskAndFileTypeRefillOnlyOnARealChange)
 {
     create();
     drives.MakeFile("C:\\Sounds\\.late.wav");
@@ -246,7 +247,7 @@ TEST_F(FileList, MaskAndFileTypeRefillOnlyOnARealChange)
     EXPECT_EQ(count("change"), 3);
 }
 
-TEST_F(FileList, FailedRefillKeepsTheOldEntries)
+TEST_F(TFileListBoxTest, FailedRefillKeepsTheOldEntries)
 {
     create();
     list->SetItemIndex(0);
@@ -257,7 +258,7 @@ TEST_F(FileList, FailedRefillKeepsTheOldEntries)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(FileList, FilePathIsTheSelectedFilesFullPath)
+TEST_F(TFileListBoxTest, FilePathIsTheSelectedFilesFullPath)
 {
     create();
     EXPECT_EQ(list->FilePath(), "");
@@ -270,7 +271,7 @@ TEST_F(FileList, FilePathIsTheSelectedFilesFullPath)
     EXPECT_EQ(list->FilePath(), "C:\\top.wav");
 }
 
-TEST_F(FileList, FileNameSetterMovesAndSelects)
+TEST_F(TFileListBoxTest, FileNameSetterMovesAndSelects)
 {
     const struct {
         const char* text;
@@ -319,7 +320,7 @@ TEST_F(FileList, FileNameSetterMovesAndSelects)
     }
 }
 
-TEST_F(FileList, MaskSetFromAFileNameStaysForLaterFolders)
+TEST_F(TFileListBoxTest, MaskSetFromAFileNameStaysForLaterFolders)
 {
     create();
     list->SetFilePath("C:\\Other\\song.mp3");
@@ -332,7 +333,7 @@ TEST_F(FileList, MaskSetFromAFileNameStaysForLaterFolders)
     EXPECT_EQ(list->ItemIndex(), -1);
 }
 
-TEST_F(FileList, FileNameSetterFailsBeforeAnythingMoves)
+TEST_F(TFileListBoxTest, FileNameSetterFailsBeforeAnythingMoves)
 {
     const struct {
         const char* text;
@@ -362,7 +363,7 @@ TEST_F(FileList, FileNameSetterFailsBeforeAnythingMoves)
     }
 }
 
-TEST_F(FileList, FileNameSetterFailsForAFileGoneSinceItWasSplit)
+TEST_F(TFileListBoxTest, FileNameSetterFailsForAFileGoneSinceItWasSplit)
 {
     create();
     // The refill of the new folder is the last moment before the selection; the file goes then.
@@ -378,7 +379,7 @@ TEST_F(FileList, FileNameSetterFailsForAFileGoneSinceItWasSplit)
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Other");
 }
 
-TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
+TEST_F(TFileListBoxTest, FileNameSetterIgnoresThePathAlreadySelected)
 {
     addCaseInsensitiveDrive();
     for (const char* name : {"chime.wav", "ding.wav"})
@@ -397,7 +398,7 @@ TEST_F(FileList, FileNameSetterIgnoresThePathAlreadySelected)
     }
 }
 
-TEST_F(FileList, FileNameSetterTellsNamesApartByCaseWhereTheVolumeDoes)
+TEST_F(TFileListBoxTest, FileNameSetterTellsNamesApartByCaseWhereTheVolumeDoes)
 {
     drives.MakeFile("C:\\Sounds\\Ding.wav");
     create();
@@ -409,7 +410,7 @@ TEST_F(FileList, FileNameSetterTellsNamesApartByCaseWhereTheVolumeDoes)
     EXPECT_EQ(selected(*list), "ding.wav");
 }
 
-TEST_F(FileList, FileNameSetterFillsAListNotYetThere)
+TEST_F(TFileListBoxTest, FileNameSetterFillsAListNotYetThere)
 {
     list->SetFilePath("C:\\Other\\ding1.wav");
     EXPECT_EQ(selected(*list), "ding1.wav");
@@ -438,7 +439,7 @@ public:
 
 } // namespace
 
-TEST_F(FileList, TakesItsSettingsFromAWindowDefinitionAndFillsWhenShown)
+TEST_F(TFileListBoxTest, TakesItsSettingsFromAWindowDefinitionAndFillsWhenShown)
 {
     TListsForm form({{"FileType", TSetValue{{"ftReadOnly", "ftHidden", "ftArchive", "ftNormal"}}},
                      {"ItemHeight", 16},
@@ -461,12 +462,12 @@ namespace
 {
 
 // The list on screen, driven by real mouse and key events.
-class FileListOnScreen : public FileList
+class TFileListBoxOnScreenTest : public TFileListBoxTest
 {
 protected:
     void SetUp() override
     {
-        FileList::SetUp();
+        TFileListBoxTest::SetUp();
         for (const char* name : {"alpha.wav", "beta.wav", "delta.wav", "echo.wav"})
             drives.MakeFile(std::string("C:\\Sounds\\") + name);
         list->SetBounds(0, 0, 200, 300);
@@ -500,7 +501,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
+TEST_F(TFileListBoxOnScreenTest, EveryClickRaisesOnClickBeforeTheChangeStep)
 {
     ASSERT_EQ(entries(*list),
               (Names{"alpha.wav", "beta.wav", "chime.wav", "delta.wav", "ding.wav", "echo.wav"}));
@@ -530,7 +531,7 @@ TEST_F(FileListOnScreen, EveryClickRaisesOnClickBeforeTheChangeStep)
 // A held press selects the entry under the pointer until the pointer leaves the list; there the
 // selected file is dragged out (a drag that ends at once on this test's display), and the drag
 // ends the press: back over the entries, the button still down, nothing is selected or raised.
-TEST_F(FileListOnScreen, AHeldPressSelectsUnderThePointerUntilItLeavesTheList)
+TEST_F(TFileListBoxOnScreenTest, AHeldPressSelectsUnderThePointerUntilItLeavesTheList)
 {
     QWidget* viewport = view()->viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, pointOf(0));
@@ -547,7 +548,7 @@ TEST_F(FileListOnScreen, AHeldPressSelectsUnderThePointerUntilItLeavesTheList)
     EXPECT_EQ(events, (std::vector<std::string>{"click ding.wav", "change ding.wav"}));
 }
 
-TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
+TEST_F(TFileListBoxOnScreenTest, KeysMoveTheSelectionAndRaiseOnClickOnce)
 {
     const struct {
         int key;
@@ -574,7 +575,7 @@ TEST_F(FileListOnScreen, KeysMoveTheSelectionAndRaiseOnClickOnce)
     }
 }
 
-TEST_F(FileListOnScreen, KeysWithNothingSelected)
+TEST_F(TFileListBoxOnScreenTest, KeysWithNothingSelected)
 {
     const struct {
         Qt::Key key;
@@ -592,7 +593,7 @@ TEST_F(FileListOnScreen, KeysWithNothingSelected)
     }
 }
 
-TEST_F(FileListOnScreen, FocusSelectsNothing)
+TEST_F(TFileListBoxOnScreenTest, FocusSelectsNothing)
 {
     view()->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
@@ -601,7 +602,7 @@ TEST_F(FileListOnScreen, FocusSelectsNothing)
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(FileListOnScreen, ProgramSelectionsRaiseNoClick)
+TEST_F(TFileListBoxOnScreenTest, ProgramSelectionsRaiseNoClick)
 {
     list->SetItemIndex(3);
     list->SetFilePath("C:\\Sounds\\beta.wav");
