@@ -177,9 +177,9 @@ TMainForm::TMainForm(TComponent* owner) : TForm(owner)
     LoadDefinition(Definition());
     // The names a screen reader gives the controls without a caption; the path field takes its
     // caption's.
-    DriveBox->Widget()->setAccessibleName(QStringLiteral("Drive"));
-    DirBox->Widget()->setAccessibleName(QStringLiteral("Folders"));
-    FileList->Widget()->setAccessibleName(QStringLiteral("Files"));
+    DriveBox->SetAccessibleName("Drive");
+    DirBox->SetAccessibleName("Folders");
+    FileList->SetAccessibleName("Files");
 }
 
 TMethodAddress TMainForm::MethodAddress(const std::string& name)

@@ -33,10 +33,6 @@
 #include <unistd.h>
 
 using browse::FolderPart;
-using browse::ftArchive;
-using browse::ftHidden;
-using browse::ftNormal;
-using browse::ftReadOnly;
 using browse::TDirectoryListBox;
 using browse::TFileListBox;
 
@@ -46,6 +42,9 @@ namespace
 constexpr int fileCount = 100'000;
 constexpr int everyNthIsWave = 10;
 constexpr int waveCount = fileCount / everyNthIsWave;
+// The attributes the program's file list shows.
+constexpr browse::TFileType listedTypes{browse::ftReadOnly, browse::ftHidden, browse::ftArchive,
+                                        browse::ftNormal};
 
 // The folder, made once for all benchmarks and removed at exit; installed as drive C:.
 class LargeFolder
@@ -138,7 +137,7 @@ void FileListRefill(benchmark::State& state)
 {
     useLargeFolder();
     TFileListBox list(nullptr);
-    list.SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+    list.SetFileType(listedTypes);
     list.SetMask("*.WAV");
     list.SetBounds(0, 0, 240, 400);
     list.Widget()->show();
@@ -176,7 +175,7 @@ void EnteringAFolderOfMostlyWaveFiles(benchmark::State& state)
         TDirectoryListBox dirList(nullptr);
         TFileListBox fileList(nullptr);
         dirList.SetFileList(&fileList);
-        fileList.SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+        fileList.SetFileType(listedTypes);
         fileList.SetMask("*.wav");
         dirList.SetBounds(0, 0, 180, 230);
         fileList.SetBounds(0, 0, 240, 250);
@@ -209,7 +208,7 @@ struct StartedLists {
     explicit StartedLists(const char* file)
     {
         dirList->SetFileList(fileList.get());
-        fileList->SetFileType({ftReadOnly, ftHidden, ftArchive, ftNormal});
+        fileList->SetFileType(listedTypes);
         fileList->SetMask("*.wav");
         dirList->SetBounds(8, 64, 177, 228);
         fileList->SetBounds(192, 40, 241, 252);

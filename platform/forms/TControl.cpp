@@ -120,6 +120,12 @@ void TControl::SetColor(TColor color)
     ColorChanged();
 }
 
+void TControl::SetAccessibleName(const std::string& name)
+{
+    if (widget_)
+        widget_->setAccessibleName(QString::fromStdString(name));
+}
+
 void TControl::FontChanged()
 {
     if (!widget_)

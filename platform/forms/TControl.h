@@ -55,6 +55,9 @@ public:
     TColor Color() const { return color_; }
     void SetColor(TColor color);
 
+    // The name a screen reader gives a control that shows no caption of its own.
+    void SetAccessibleName(const std::string& name);
+
     // Scales the four edges by multiplier/divider and, for a font of its own, its point size.
     virtual void ChangeScale(int multiplier, int divider);
 
