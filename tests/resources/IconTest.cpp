@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QProcess>
+#include <QResource>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -156,6 +157,8 @@ TEST_F(IconTest, GeneratorReproducesTheCommittedFileAndTheBuildEmbedsIt)
     const QByteArray source = readFile(committed);
     ASSERT_EQ(source.size(), kFileBytes) << committed.toStdString();
     EXPECT_EQ(readFile(kIconResource), source) << "the build embeds a stale icon; re-run the build";
+    // Read at every start: stored as it is, it needs no decompressor loaded for it.
+    EXPECT_EQ(QResource(kIconResource).compressionAlgorithm(), QResource::Compression::NoCompression);
 
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())
