@@ -63,7 +63,17 @@ TApplication* Application = &theApplication;
 
 TApplication::TApplication() = default;
 
-TApplication::~TApplication() = default;
+TApplication::~TApplication()
+{
+    // When the display goes away (the X server or the compositor ended), Qt leaves through exit()
+    // from inside the running loop, the main one or an error box's: the loop and the windows are
+    // still on the stack, and destroying the Qt application under them crashes. The process is
+    // ending, and its memory with it: the objects are left to it as they are.
+    if (inMainLoop_ || errorBoxesShown_ > 0) {
+        (void)receiver_.release();
+        (void)ownQApp_.release();
+    }
+}
 
 void TApplication::Initialize(int& argc, char** argv)
 {
@@ -101,7 +111,9 @@ void TApplication::Run()
             Terminate();
         else
             mainForm_->Show();
+        inMainLoop_ = true;
         QApplication::exec();
+        inMainLoop_ = false;
     }
     terminated_ = true;
     DestroyForms();

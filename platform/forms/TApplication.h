@@ -120,6 +120,7 @@ private:
     bool terminated_ = false;
     bool endSignalled_ = false;
     int errorBoxesShown_ = 0;
+    bool inMainLoop_ = false;
 };
 
 extern TApplication* Application;
