@@ -21,6 +21,7 @@ using plat::FileTimeToDosDateTime;
 using plat::FileTimeToLocalFileTime;
 using plat::FindClose;
 using plat::FindFirstFileA;
+using plat::GetCurrentDirectoryA;
 using plat::GetFileAttributesA;
 using plat::GetLastError;
 using plat::HANDLE;
@@ -55,6 +56,12 @@ void ChangeDirectory(const std::string& text)
 {
     if (!SetCurrentDirectoryA(text))
         throw EInOutError(static_cast<int>(GetLastError()));
+}
+
+void ReturnToShownFolder(const std::string& folder)
+{
+    if (GetCurrentDirectoryA() != folder && FolderExists(folder))
+        ChangeDirectory(folder);
 }
 
 } // namespace browse

@@ -22,4 +22,9 @@ bool FileExists(const std::string& name);
 // Changes the process current directory, or throws EInOutError with the system's error code.
 void ChangeDirectory(const std::string& text);
 
+// Makes the folder a list shows the process current directory again before a move, so that a
+// relative text is taken relative to it. Nothing happens when it is current already, or when it
+// no longer exists.
+void ReturnToShownFolder(const std::string& folder);
+
 } // namespace browse

@@ -112,8 +112,7 @@ void TDirectoryListBox::MoveTo(const SplitPath& split, Reading reading)
         else
             DriveChange(split.drive); // a list without a selector changes its drive itself
     }
-    if (GetCurrentDirectoryA() != folder_ && FolderExists(folder_))
-        ChangeDirectory(folder_); // a relative text is taken relative to the folder shown
+    ReturnToShownFolder(folder_);
     ChangeDirectory(split.folder);
     folder_ = GetCurrentDirectoryA();
     Moved(reading);

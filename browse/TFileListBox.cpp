@@ -110,8 +110,7 @@ void TFileListBox::SetFolder(const std::string& folder)
 {
     if (SameOnVolume(folder, folder_, OnCaseSensitiveVolume(folder)))
         return;
-    if (GetCurrentDirectoryA() != folder_ && FolderExists(folder_))
-        ChangeDirectory(folder_);
+    ReturnToShownFolder(folder_);
     ChangeDirectory(folder);
     folder_ = GetCurrentDirectoryA();
     caseSensitive_ = OnCaseSensitiveVolume(folder_);

@@ -97,7 +97,6 @@ void TApplication::SetTitle(const std::string& title)
 
 void TApplication::SetDesktopFileName(const std::string& name)
 {
-    desktopFileName_ = name;
     QGuiApplication::setDesktopFileName(QString::fromStdString(name));
 }
 

@@ -52,7 +52,6 @@ public:
     // The name of the program's desktop entry, without ".desktop": the window system matches the
     // windows to the entry by it (the Wayland app id), for their icon and grouping. Set before
     // the main window is created, as a Wayland window takes it when it is made.
-    const std::string& DesktopFileName() const { return desktopFileName_; }
     void SetDesktopFileName(const std::string& name);
 
     TForm* MainForm() const { return mainForm_; }
@@ -110,7 +109,6 @@ private:
     void DestroyForms();
 
     std::string title_;
-    std::string desktopFileName_;
     TForm* mainForm_ = nullptr;
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;
