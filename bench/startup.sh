@@ -2,9 +2,11 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: time from launch until the X server maps the window, and peak resident
-# memory once it is up and painted, for the program and for a minimal Qt Widgets window built in
-# the same tree (bench/programs/MinimalWindow). Both run in the same session, alternately, on a
-# private Xvfb with no window manager; medians and ratios are printed.
+# memory once it is up and painted, for the program and for two plain Qt Widgets windows built in
+# the same tree: a minimal one (bench/programs/MinimalWindow), and one with the main window's
+# widgets and the content they show, sorted alike (bench/programs/SameWidgetsWindow), which is
+# what Qt alone costs for this window. All run in the same session, alternately, on a private Xvfb
+# with no window manager; medians and ratios to the minimal window are printed.
 #
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS] [EARLIER_TONKARO]   (defaults: build, 15, none)
 # An earlier build of the program, when given, runs in the same rotation, for before/after figures.
@@ -16,9 +18,10 @@ e2e_build_tree "${1:-$HERE/../build}"
 RUNS=${2:-15}
 EARLIER=${3:-}
 MINIMAL=$E2E_BUILD/bench/MinimalWindow
+SAME_WIDGETS=$E2E_BUILD/bench/SameWidgetsWindow
 MAP_TIME=$E2E_BUILD/bench/MapTime
-for binary in "$MINIMAL" "$MAP_TIME" ${EARLIER:+"$EARLIER"}; do
-    [[ -x $binary ]] || fail "missing $binary (build the targets tonkaro MinimalWindow MapTime SendDeleteWindow)"
+for binary in "$MINIMAL" "$SAME_WIDGETS" "$MAP_TIME" ${EARLIER:+"$EARLIER"}; do
+    [[ -x $binary ]] || fail "missing $binary (build the targets tonkaro MinimalWindow SameWidgetsWindow MapTime SendDeleteWindow)"
 done
 e2e_setup x SendDeleteWindow
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$W
@@ -60,8 +63,8 @@ launch() {
 
 median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
-NAMES=(minimal program)
-BINARIES=("$MINIMAL" "$TONKARO_BIN")
+NAMES=(minimal same program)
+BINARIES=("$MINIMAL" "$SAME_WIDGETS" "$TONKARO_BIN")
 [[ -n $EARLIER ]] && NAMES+=(earlier) && BINARIES+=("$EARLIER")
 for ((i = 0; i < ${#NAMES[@]}; i++)); do
     : >"$W/${NAMES[i]}"
@@ -83,8 +86,11 @@ printf '%-16s %14s %8s %15s %8s\n' "" "map event (ms)" "ratio" "peak RSS (KiB)" 
 printf '%-16s %14s %8s %15s %8s\n' "minimal window" "$M_TIME" "1.00" "$M_RSS" "1.00"
 for name in "${NAMES[@]:1}"; do
     read -r TIME RSS < <(medians "$name")
-    label=Tonkaro
-    [[ $name == earlier ]] && label="Tonkaro earlier"
+    case $name in
+    same) label="same widgets" ;;
+    earlier) label="Tonkaro earlier" ;;
+    *) label=Tonkaro ;;
+    esac
     printf '%-16s %14s %8s %15s %8s\n' "$label" "$TIME" "$(ratio "$TIME" "$M_TIME")" "$RSS" "$(ratio "$RSS" "$M_RSS")"
 done
 echo "targets: at most 1.30 on time, 1.40 on peak RSS (medians)"
