@@ -6,7 +6,9 @@
 # the same tree: a minimal one (bench/programs/MinimalWindow), and one with the main window's
 # widgets and the content they show, sorted alike (bench/programs/SameWidgetsWindow), which is
 # what Qt alone costs for this window. All run in the same session, alternately, on a private Xvfb
-# with no window manager; medians and ratios to the minimal window are printed.
+# with no window manager; medians and ratios to the minimal window are printed. The CPU time the
+# programs used up to the map event is printed too: on a shared machine it is steadier than the
+# wall clock.
 #
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS] [EARLIER_TONKARO]   (defaults: build, 15, none)
 # An earlier build of the program, when given, runs in the same rotation, for before/after figures.
@@ -26,8 +28,9 @@ done
 e2e_setup x SendDeleteWindow
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$W
 
-# One launch: prints "<milliseconds to the map event> <peak RSS in KiB>". A launch that could not
-# connect to the X server (which happens now and then on a busy machine) is tried again.
+# One launch: prints "<milliseconds to the map event> <peak RSS in KiB> <CPU milliseconds to the map
+# event, all threads>". A launch that could not connect to the X server (which happens now and then
+# on a busy machine) is tried again.
 measure() {
     local attempt
     for ((attempt = 0; attempt < 3; attempt++)); do
@@ -40,12 +43,12 @@ measure() {
 }
 
 launch() {
-    local binary=$1 watcher ms wid pid peak i
+    local binary=$1 watcher ms wid pid cpu peak i
     : >"$W/map"
     "$MAP_TIME" "$binary" >"$W/map" 2>"$W/stderr" &
     watcher=$!
     for ((i = 0; i < 2000; i++)); do
-        read -r ms wid pid <"$W/map" && break
+        read -r ms wid pid cpu <"$W/map" && break
         kill -0 "$watcher" 2>/dev/null || break
         sleep 0.01
     done
@@ -58,7 +61,7 @@ launch() {
     peak=$(awk '/^VmHWM:/{print $2}' "/proc/$pid/status")
     "$TONKARO_TOOLS/SendDeleteWindow" "$wid" || kill "$pid"
     wait "$watcher"
-    echo "$ms $peak"
+    echo "$ms $peak $cpu"
 }
 
 median() { sort -n | awk '{v[NR]=$1} END{print (NR%2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
@@ -76,21 +79,23 @@ for ((run = 0; run < RUNS; run++)); do
     done
 done
 
-# "<median time> <median peak RSS>" of one program's runs
-medians() { echo "$(cut -d' ' -f1 "$W/$1" | median) $(cut -d' ' -f2 "$W/$1" | median)"; }
+# "<median time> <median peak RSS> <median CPU time>" of one program's runs
+medians() { echo "$(cut -d' ' -f1 "$W/$1" | median) $(cut -d' ' -f2 "$W/$1" | median) $(cut -d' ' -f3 "$W/$1" | median)"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 
-read -r M_TIME M_RSS < <(medians minimal)
+FORMAT='%-16s %14s %8s %15s %8s %18s %8s\n'
+read -r M_TIME M_RSS M_CPU < <(medians minimal)
 printf 'runs: %d each, alternating; load average %s\n' "$RUNS" "$(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-16s %14s %8s %15s %8s\n' "" "map event (ms)" "ratio" "peak RSS (KiB)" "ratio"
-printf '%-16s %14s %8s %15s %8s\n' "minimal window" "$M_TIME" "1.00" "$M_RSS" "1.00"
+printf "$FORMAT" "" "map event (ms)" "ratio" "peak RSS (KiB)" "ratio" "CPU to map (ms)" "ratio"
+printf "$FORMAT" "minimal window" "$M_TIME" "1.00" "$M_RSS" "1.00" "$M_CPU" "1.00"
 for name in "${NAMES[@]:1}"; do
-    read -r TIME RSS < <(medians "$name")
+    read -r TIME RSS CPU < <(medians "$name")
     case $name in
     same) label="same widgets" ;;
     earlier) label="Tonkaro earlier" ;;
     *) label=Tonkaro ;;
     esac
-    printf '%-16s %14s %8s %15s %8s\n' "$label" "$TIME" "$(ratio "$TIME" "$M_TIME")" "$RSS" "$(ratio "$RSS" "$M_RSS")"
+    printf "$FORMAT" "$label" "$TIME" "$(ratio "$TIME" "$M_TIME")" "$RSS" "$(ratio "$RSS" "$M_RSS")" \
+        "$CPU" "$(ratio "$CPU" "$M_CPU")"
 done
 echo "targets: at most 1.30 on time, 1.40 on peak RSS (medians)"

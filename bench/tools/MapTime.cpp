@@ -3,16 +3,21 @@
 
 // Starts a program and times it to the X server's map event of its first top-level window.
 // It watches the root window before the program starts, so no map is missed, and prints
-// "<milliseconds from launch to map> <window id> <pid>" as soon as the map is seen; then it
-// waits for the program and exits with its exit code. With no window manager running, the
-// program's top-level windows are the root's children, and their map is the moment they show.
+// "<milliseconds from launch to map> <window id> <pid> <CPU milliseconds>" as soon as the map is
+// seen, the last being the CPU time all the program's threads had used by then (less noisy than
+// the wall clock on a busy machine); then it waits for the program and exits with its exit code. With no
+// window manager running, the program's top-level windows are the root's children, and their map is the
+// moment they show.
 //
 // Usage: MapTime PROGRAM [ARGUMENTS...]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -54,6 +59,21 @@ xcb_window_t WaitForMap(xcb_connection_t* connection, pid_t pid, int* ended)
     }
 }
 
+// The CPU time all threads of a process have run, from the scheduler's own count.
+double CpuMilliseconds(pid_t pid)
+{
+    std::error_code error;
+    double nanoseconds = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double onCpu = 0;
+        if (stat >> onCpu)
+            nanoseconds += onCpu;
+    }
+    return nanoseconds / 1e6;
+}
+
 int ExitCode(pid_t pid)
 {
     int status = 0;
@@ -92,12 +112,13 @@ int main(int argc, char** argv)
     int ended = 0;
     const xcb_window_t window = WaitForMap(connection, pid, &ended);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double cpu = CpuMilliseconds(pid);
     xcb_disconnect(connection);
     if (window == XCB_WINDOW_NONE) {
         std::fprintf(stderr, "MapTime: %s ended (exit code %d) before showing a window\n", argv[1], ended);
         return 2;
     }
-    std::printf("%.1f 0x%x %d\n", ms, window, int(pid));
+    std::printf("%.1f 0x%x %d %.1f\n", ms, window, int(pid), cpu);
     std::fflush(stdout);
     return ExitCode(pid);
 }
