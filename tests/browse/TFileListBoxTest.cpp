@@ -343,6 +343,8 @@ TEST_F(TFileListBoxTest, FileNameSetterFailsBeforeAnythingMoves)
         {"C:\\Nowhere\\ding.wav", 2},      // a missing folder as well
         {"C:\\Nowhere\\Deeper\\x.wav", 3}, // a missing folder before it
         {"C:\\Other\\old.wav", 267},       // a file before 1980 counts as missing and is no folder
+        {"C:\\Oth*\\ding.wav", 123},       // "I/O error 123": a wildcard names no folder
+        {"C:\\Other\\*.wav\\x.wav", 123},
     };
     create();
     list->SetItemIndex(1);

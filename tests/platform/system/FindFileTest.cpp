@@ -193,8 +193,12 @@ TEST_F(FindFileTest, FailuresGiveTheCodeOfTheirCause)
         {"C:\\Sounds\\missing.wav", ERROR_FILE_NOT_FOUND},
         {"C:\\Sounds\\", ERROR_FILE_NOT_FOUND},
         {"C:\\missing\\*.wav", ERROR_PATH_NOT_FOUND},
-        {"C:\\Sounds\\a.wav\\*", ERROR_PATH_NOT_FOUND},
+        // A file as the folder of the search: its name followed by a separator is no valid name.
+        {"C:\\Sounds\\a.wav\\*", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\a.wav\\b.wav", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\a.wav\\Media\\*", ERROR_PATH_NOT_FOUND},
         {"C:\\*\\a.wav", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\Med?a\\*.wav", ERROR_INVALID_NAME},
         {"Q:\\*", ERROR_PATH_NOT_FOUND},
         {"A:\\*", ERROR_NOT_READY},
         {"\\\\other\\share\\*", ERROR_BAD_NETPATH},
