@@ -72,7 +72,9 @@ TEST_F(FindFileTest, PatternsMatchLongNamesIgnoringCase)
         {"C:\\Sounds\\*.*",
          {".", "..", ".hidden.wav", "B.WAV", "Media", "a.wav", "c.wave", "d.wav.txt", "noext"}},
         {"C:\\Sounds\\?.wav", {"B.WAV", "a.wav"}},
-        {"C:\\Sounds\\?.wav?", {"c.wave"}},
+        {"C:\\Sounds\\?.wav?", {"B.WAV", "a.wav", "c.wave"}}, // '?' at the end may take nothing
+        {"C:\\Sounds\\a?.wav", {"a.wav"}},
+        {"C:\\Sounds\\??.wav", {"B.WAV", "a.wav"}},
         {"C:\\Sounds\\noext.*", {"noext"}},
         {"C:\\Sounds\\b.wav", {"B.WAV"}},
         {"C:\\Sounds\\A.WAV", {"a.wav"}},
