@@ -83,11 +83,16 @@ DWORD CurrentDirectory::Change(std::string_view pathText)
     const PathLocation location = LocatePathText(pathText);
     if (location.error != ERROR_SUCCESS)
         return location.error;
+    if (location.wildcards)
+        return ERROR_INVALID_NAME;
     // The platform keeps the folder with a trailing backslash within MAX_PATH - 1 characters.
     if (!location.isRoot && location.text.size() + 1 > MAX_PATH - 1)
         return ERROR_FILENAME_EXCED_RANGE;
-    if (chdir(location.posix.c_str()) != 0)
-        return AccessError(location, errno, true);
+    if (chdir(location.posix.c_str()) != 0) {
+        const DWORD error = AccessError(location, errno, true);
+        // A file is no folder (267); followed by a separator, it is no valid name at all.
+        return error == ERROR_DIRECTORY && location.trailingSeparator ? ERROR_INVALID_NAME : error;
+    }
     Remember(s, location.text);
     return ERROR_SUCCESS;
 }

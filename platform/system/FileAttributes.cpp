@@ -27,18 +27,30 @@ DWORD AttributesFromStat(std::string_view name, const struct stat& st)
     return attributes;
 }
 
+namespace
+{
+
+DWORD Fail(DWORD code)
+{
+    SetLastError(code);
+    return INVALID_FILE_ATTRIBUTES;
+}
+
+} // namespace
+
 DWORD GetFileAttributesA(const std::string& path)
 {
     const PathLocation location = LocatePathText(path);
-    if (location.error != ERROR_SUCCESS) {
-        SetLastError(location.error);
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (location.error != ERROR_SUCCESS)
+        return Fail(location.error);
+    if (location.wildcards)
+        return Fail(ERROR_INVALID_NAME);
     struct stat st;
-    if (stat(location.posix.c_str(), &st) != 0) {
-        SetLastError(AccessError(location, errno, false));
-        return INVALID_FILE_ATTRIBUTES;
-    }
+    if (stat(location.posix.c_str(), &st) != 0)
+        return Fail(AccessError(location, errno, false));
+    // After a separator only a folder's entries can follow: a file there leaves the path unfound.
+    if (location.trailingSeparator && !S_ISDIR(st.st_mode))
+        return Fail(ERROR_PATH_NOT_FOUND);
     const std::string_view name = location.isRoot
                                       ? std::string_view()
                                       : std::string_view(location.text).substr(location.text.rfind('\\') + 1);

@@ -211,7 +211,10 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
         if (!dir) {
             const int error = errno;
             const DWORD code = AccessError(location, error, true);
-            return Fail(code == ERROR_NOT_READY ? code : ErrorOfOpeningFolder(error));
+            if (code == ERROR_NOT_READY)
+                return Fail(code);
+            // The folder named is a file: its name followed by a separator is no valid name.
+            return Fail(code == ERROR_DIRECTORY ? ERROR_INVALID_NAME : ErrorOfOpeningFolder(error));
         }
         search =
             std::make_unique<Search>(dir, name, !location.isRoot, searchOp == FindExSearchLimitToDirectories);

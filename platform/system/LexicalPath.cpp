@@ -94,17 +94,24 @@ FullPathText ResolvePathText(std::string_view text, std::string_view current,
         return Failure(ERROR_INVALID_NAME);
     std::vector<std::string_view> parts;
     ApplyPathParts(parts, std::string_view(base).substr(baseRoot), '\\');
-    ApplyPathParts(parts, rest, '\\');
+    const std::size_t firstWritten = ApplyPathParts(parts, rest, '\\');
     // A colon belongs to a drive part only; within a name it is no valid path text (and the path
     // routines would split the name there).
     for (const std::string_view part : parts)
         if (part.find(':') != std::string_view::npos)
             return Failure(ERROR_INVALID_NAME);
-    return Compose(std::string_view(base).substr(0, baseRoot), parts);
+    FullPathText full = Compose(std::string_view(base).substr(0, baseRoot), parts);
+    // Only the names the text itself brings count: the folder it is relative to is already entered.
+    full.wildcards = std::any_of(parts.begin() + firstWritten, parts.end(), [](std::string_view part) {
+        return part.find_first_of("*?") != std::string_view::npos;
+    });
+    full.trailingSeparator = !parts.empty() && path.back() == '\\';
+    return full;
 }
 
-void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator)
+std::size_t ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator)
 {
+    std::size_t kept = parts.size();
     std::size_t start = 0;
     while (start <= relative.size()) {
         const std::size_t end = std::min(relative.find(separator, start), relative.size());
@@ -112,11 +119,13 @@ void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relat
         if (part == "..") {
             if (!parts.empty())
                 parts.pop_back();
+            kept = std::min(kept, parts.size());
         } else if (!part.empty() && part != ".") {
             parts.push_back(part);
         }
         start = end + 1;
     }
+    return kept;
 }
 
 } // namespace plat

@@ -18,11 +18,17 @@ struct FullPathText {
     DWORD error = ERROR_SUCCESS; // ERROR_INVALID_NAME for texts that name no place
     std::string text;            // no trailing backslash except at a root ("C:\", "\\srv\share\")
     std::size_t rootLength = 0;  // "C:" = 2, "\\srv\share" = its length; the root text without '\'
+    // A name written in the text (not one of the folder it is relative to) holds '*' or '?': the
+    // text names no single file, only a search can use it.
+    bool wildcards = false;
+    // The text ends in a separator after a name ("Sounds\"): only a folder can be what it names.
+    bool trailingSeparator = false;
 };
 
 // Applies the parts of a relative text, split at `separator`, to a list of parts: "" and "."
-// vanish, ".." goes up but never above the root.
-void ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator);
+// vanish, ".." goes up but never above the root. Returns how many of the parts the list held before
+// are still there: the parts after them come from `relative`.
+std::size_t ApplyPathParts(std::vector<std::string_view>& parts, std::string_view relative, char separator);
 
 // Lexical resolution of a path text the way the file services resolve it, without touching the
 // disk: '/' counts as '\', empty parts and "." are dropped, ".." removes the part before it but never

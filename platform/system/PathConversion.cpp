@@ -121,6 +121,8 @@ PathLocation LocatePathText(std::string_view pathText)
         location.posix = "/";
     std::replace(location.posix.begin(), location.posix.end(), '\\', '/');
     location.text = full.text;
+    location.wildcards = full.wildcards;
+    location.trailingSeparator = full.trailingSeparator;
     return location;
 }
 

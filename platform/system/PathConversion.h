@@ -34,7 +34,9 @@ struct PathLocation {
     std::string text;            // full path text
     std::string posix;
     const Drive* drive = nullptr;
-    bool isRoot = false; // the root of its drive
+    bool isRoot = false;            // the root of its drive
+    bool wildcards = false;         // see FullPathText: for a search, no file's name
+    bool trailingSeparator = false; // see FullPathText: names a folder or nothing
 };
 PathLocation LocatePathText(std::string_view pathText);
 

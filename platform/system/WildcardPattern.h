@@ -10,7 +10,8 @@
 namespace plat
 {
 
-// A search pattern of the directory search: '*' any run of characters, '?' one character, letters
+// A search pattern of the directory search: '*' any run of characters, '?' one character or, where
+// the name ends or a dot follows, none ("ding?.wav" matches "ding.wav" and "ding1.wav"), letters
 // compared ignoring case (Unicode simple case folding on UTF-8; bytes that are not UTF-8 compare
 // as themselves). A pattern ending in ".*" also matches the name without that part, so "*.*"
 // matches every name and "ding.*" matches "ding".
@@ -23,8 +24,8 @@ public:
     bool HasWildcards() const { return hasWildcards_; }
 
 private:
-    static bool MatchUnits(const std::u32string& pattern, const std::u32string& name);
-    static bool MatchAscii(std::string_view pattern, std::string_view name);
+    bool MatchUnits(const std::u32string& pattern, const std::u32string& name) const;
+    bool MatchAscii(std::string_view pattern, std::string_view name) const;
 
     std::string asciiPattern_;    // folded, when the pattern is pure ASCII
     std::u32string pattern_;      // folded code points
@@ -33,6 +34,7 @@ private:
     bool ascii_ = true;
     bool hasShortForm_ = false;
     bool hasWildcards_ = false;
+    bool hasQuestionMarks_ = false; // then matched position by position, else '*' by '*'
 };
 
 // Code points of UTF-8 text, case-folded; a byte that does not start valid UTF-8 becomes

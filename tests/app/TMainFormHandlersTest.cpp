@@ -166,6 +166,9 @@ TEST_F(TMainFormHandlersTest, FailedDropsStillReleaseTheirHandle)
         // then fails before anything moves.
         {{"C:\\Nowhere\\a.wav"}, "File not found", "C:\\Nowhere\\", "C:\\"},
         {{"Q:\\a.wav"}, "File not found", "Q:\\", "C:\\"},
+        // A wildcard in the folder part names no folder: no valid name, where a missing folder
+        // is "File not found".
+        {{"C:\\Sound?\\a.wav"}, "I/O error 123", "C:\\Sound?\\", "C:\\"},
         // Nothing that can be fetched: nothing happens.
         {{}, "", "C:\\", "C:\\"},
         {{tooLong}, "File name too long - C:\\Sounds\\", "C:\\", "C:\\"},

@@ -287,8 +287,9 @@ TEST_F(TFileListBoxTest, FileNameSetterMovesAndSelects)
         {"\\Other\\tada.WAV", "C:\\Other", "*.wav", "tada.WAV", {}},
         // A file the Mask does not admit becomes the Mask.
         {"C:\\Other\\song.mp3", "C:\\Other", "song.mp3", "song.mp3", {"song.mp3"}},
-        // A pattern becomes the Mask, and nothing is selected.
-        {"C:\\Other\\ding?.wav", "C:\\Other", "ding?.wav", "", {"ding1.wav", "ding2.wav"}},
+        // A pattern becomes the Mask, and nothing is selected; its '?' may stand for no character
+        // before the dot.
+        {"C:\\Other\\ding?.wav", "C:\\Other", "ding?.wav", "", {"ding.wav", "ding1.wav", "ding2.wav"}},
         // A folder: the lists go into it; the Mask stays and nothing is selected.
         {"C:\\Other", "C:\\Other", "*.wav", "", {}},
         {"C:\\Other\\Sub\\", "C:\\Other\\Sub", "*.wav", "", {"x.wav"}},
@@ -343,6 +344,8 @@ TEST_F(TFileListBoxTest, FileNameSetterFailsBeforeAnythingMoves)
         {"C:\\Nowhere\\ding.wav", 2},      // a missing folder as well
         {"C:\\Nowhere\\Deeper\\x.wav", 3}, // a missing folder before it
         {"C:\\Other\\old.wav", 267},       // a file before 1980 counts as missing and is no folder
+        {"C:\\Oth*\\ding.wav", 123},       // "I/O error 123": a wildcard names no folder
+        {"C:\\Other\\*.wav\\x.wav", 123},
     };
     create();
     list->SetItemIndex(1);

@@ -2,11 +2,12 @@
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program started with a file named on its command line, on a real X server and a real sound
-# server: for a full path, a path with spaces (whole and split), relative paths, folders, a
-# pattern, a missing file, a missing folder, a file that holds no sound, Qt's own options around
-# the file and names after "--" that look like options, the script checks the error box (its
-# text, and that it comes before the main window), the folder the lists show (the program's
-# current directory) and the tone that reaches the sound server's null sink.
+# server: for a full path, a path with spaces (whole and split), relative paths, folders, patterns
+# (with '*', and with '?', whose file list is checked by its tones), a missing file, a missing
+# folder, a file that holds no sound, Qt's own options around the file and names after "--" that
+# look like options, the script checks the error box (its text, and that it comes before the main
+# window), the folder the lists show (the program's current directory) and the tone that reaches
+# the sound server's null sink.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (ReferenceBox). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
@@ -20,6 +21,9 @@ tone "$W/plain/c.wav" 660
 tone "$W/plain/d.wav" 880
 tone "$W/plain/sub/e.wav" 1100
 echo "not a sound" >"$W/plain/notes.txt"
+tone "$W/dings/ding.wav" 440
+tone "$W/dings/ding1.wav" 554
+tone "$W/dings/ding12.wav" 660
 
 # Starts the program from START with ARGS and checks what happens:
 #   BOX      "-" for no error box, "*" for an error box of any text, else the box's exact text
@@ -50,23 +54,40 @@ open_case() { # name start box folder hz args...
     pulse_record_stop
     check_heard "$name" "$hz" "$W/rec.wav"
     [ "$hz" = silence ] || check_one_tone "$name" "$W/rec.wav"
-    [ "$name" = "full path" ] && replay_case 880
+    case $name in
+    "full path") replay_case "$name" 880 ;;
+    "pattern with ?") replay_case "$name" silence && rows_case "$name" 440 554 ;;
+    esac
     tonkaro_stop
 }
 
+# Records while ACTION runs and the sound it starts plays out; checks that HZ, or silence, is heard.
+heard_after() { # what hz action...
+    local what=$1 hz=$2
+    shift 2
+    pulse_record_start "$W/rec.wav"
+    "$@"
+    sleep 0.6
+    pulse_record_stop
+    check_heard "$what" "$hz" "$W/rec.wav"
+}
+
 # With the window open, Enter in the path field plays the selection again: the file named on the
-# command line is the selected one.
-replay_case() { # hz
+# command line is the selected one; with nothing selected, nothing is heard.
+replay_case() { # name hz
     local id
     id=$(tonkaro_main_window) || return
     x_click "$id" 200 20
-    pulse_record_start "$W/rec.wav"
-    x_key Return
-    sleep 0.6
-    pulse_record_stop
-    local heard
-    heard=$(tone_of "$W/rec.wav")
-    check "full path: Enter replays the selected file, $1 Hz (heard $heard)" near "$heard" "$1"
+    heard_after "$1: Enter replays the selected file" "$2" x_key Return
+}
+
+# What the file list holds, told by the tones of its files: a click on the first row plays that row,
+# End then plays the last.
+rows_case() { # name first-hz last-hz
+    local id
+    id=$(tonkaro_main_window) || return
+    heard_after "$1: the first row" "$2" x_click "$id" 250 50
+    heard_after "$1: the last row" "$3" x_key End
 }
 
 # A relative argument is taken against the folder the lists show, not the one the program was
@@ -87,6 +108,9 @@ open_case "bare name"            "$W/plain"        "File not found."  /         
 open_case "folder"               "$W"              -                  "$W/plain/sub"   silence  "$W/plain/sub"
 open_case "folder, slash"        "$W"              -                  "$W/plain"       silence  "$W/plain/"
 open_case "pattern"              "$W"              -                  "$W/plain"       silence  "$W/plain/*.wav"
+# '?' stands for one character or, before the dot, none: ding.wav and ding1.wav are listed, not
+# ding12.wav, and nothing is selected.
+open_case "pattern with ?"       "$W"              -                  "$W/dings"       silence  "$W/dings/ding?.wav"
 open_case "missing file"         "$W"              "File not found."  "$W/plain"       silence  "$W/plain/zzz.wav"
 open_case "missing folder"       "$W"              "*"                /                silence  "$W/gone/a.wav"
 open_case "not a sound"          "$W"              -                  "$W/plain"       silence  "$W/plain/notes.txt"

@@ -55,6 +55,8 @@ TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
         {"C:\\", "\\\\SERVER\\Share", "\\\\SERVER\\Share\\", "share"},
         {"\\\\server\\share\\dir", "..\\..", "\\\\server\\share\\", "share"},
         {"\\\\server\\share\\dir", "\\", "\\\\server\\share\\", "share"},
+        // A wildcard that ".." takes back is gone before anything is looked at.
+        {"C:\\", "C:\\S*\\..\\Sounds\\", "C:\\Sounds", "c/Sounds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
@@ -90,6 +92,7 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
 {
     ASSERT_EQ(symlink(Posix("c/missing").c_str(), Posix("c/Sounds/dangling").c_str()), 0);
+    MakeFolder("c/Sounds/Star*");
     const std::string tooLong = "C:\\" + std::string(255, 'n') + "\\x";
     struct Case {
         std::string path;
@@ -108,8 +111,18 @@ TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
         {"\\\\other\\share", ERROR_BAD_NETPATH},
         {"\\\\server\\elsewhere\\dir", ERROR_BAD_NETPATH},
         {"C:\\Sounds\\ding.wav", ERROR_DIRECTORY},
+        {"C:\\Sounds\\ding.wav\\.", ERROR_DIRECTORY},
         {tooLong, ERROR_FILENAME_EXCED_RANGE},
         {"", ERROR_INVALID_NAME},
+        // A file's name followed by a separator, and a wildcard in any name, even of a folder
+        // that exists under that name.
+        {"ding.wav\\", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\ding.wav/", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\ding.wav\\.\\", ERROR_INVALID_NAME},
+        {"*.wav", ERROR_INVALID_NAME},
+        {"C:\\S*\\Media", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\Medi?", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\Star*", ERROR_INVALID_NAME},
     };
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     for (const Case& c : cases) {

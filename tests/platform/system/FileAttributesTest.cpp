@@ -66,6 +66,9 @@ TEST_F(FileAttributesTest, AttributeWordFollowsKindPermissionsAndName)
         {"C:\\Sounds\\socket.wav", FILE_ATTRIBUTE_SYSTEM},
         {"C:\\Sounds\\link.wav", FILE_ATTRIBUTE_ARCHIVE},
         {"C:\\Sounds\\folderLink", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds\\folderLink\\", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Sounds\\.hiddenfolder/", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
+        {"C:\\Sounds\\ding.wav\\..", FILE_ATTRIBUTE_DIRECTORY},
         {"\\\\server\\share", FILE_ATTRIBUTE_DIRECTORY},
     };
     for (const auto& [path, attributes] : cases) {
@@ -80,6 +83,10 @@ TEST_F(FileAttributesTest, RelativePathsAreTakenFromTheCurrentDirectory)
     EXPECT_EQ(GetFileAttributesA("ding.wav"), FILE_ATTRIBUTE_ARCHIVE);
     EXPECT_EQ(GetFileAttributesA(".."), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_EQ(GetFileAttributesA("\\Sounds\\ding.wav"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_EQ(GetFileAttributesA("ding.wav\\"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(GetFileAttributesA("*.wav"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
 }
 
 TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
@@ -94,6 +101,15 @@ TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
         {"\\\\nowhere\\share\\ding.wav", ERROR_BAD_NETPATH},
         {"C:\\" + std::string(300, 'n'), ERROR_FILENAME_EXCED_RANGE},
         {"", ERROR_INVALID_NAME},
+        // Only a folder may stand before a separator.
+        {"C:\\Sounds\\ding.wav\\", ERROR_PATH_NOT_FOUND},
+        {"C:\\Sounds\\link.wav/", ERROR_PATH_NOT_FOUND},
+        {"C:\\Sounds\\pipe.wav\\", ERROR_PATH_NOT_FOUND},
+        {"C:\\Sounds\\missing.wav\\", ERROR_FILE_NOT_FOUND},
+        // A wildcard names no file, in the last part or before it.
+        {"C:\\Sounds\\*.wav", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\ding?.wav", ERROR_INVALID_NAME},
+        {"C:\\S*\\ding.wav", ERROR_INVALID_NAME},
     };
     for (const auto& [path, code] : cases) {
         SCOPED_TRACE(path);

@@ -14,6 +14,7 @@ namespace
 struct Case {
     std::string text, current, expected;
     std::size_t rootLength;
+    bool wildcards = false, trailingSeparator = false;
 };
 
 FullPathText resolve(const std::string& text, const std::string& current)
@@ -31,8 +32,8 @@ TEST(LexicalPathTest, ResolvesEveryFormOfPathText)
 {
     const std::vector<Case> cases{
         {"C:\\Sounds\\ding.wav", "C:\\", "C:\\Sounds\\ding.wav", 2},
-        {"c:\\SOUNDS\\", "C:\\", "c:\\SOUNDS", 2},
-        {"C:/a//b/./c/", "C:\\", "C:\\a\\b\\c", 2},
+        {"c:\\SOUNDS\\", "C:\\", "c:\\SOUNDS", 2, false, true},
+        {"C:/a//b/./c/", "C:\\", "C:\\a\\b\\c", 2, false, true},
         {"Media", "C:\\Sounds", "C:\\Sounds\\Media", 2},
         {"..", "C:\\Sounds", "C:\\", 2},
         {"..\\..\\..", "C:\\Sounds", "C:\\", 2},
@@ -52,6 +53,25 @@ TEST(LexicalPathTest, ResolvesEveryFormOfPathText)
         {"ding...wav", "C:\\", "C:\\ding...wav", 2},
         {"caf\xe9\\\xff", "C:\\", "C:\\caf\xe9\\\xff", 2},
         {std::string("a\0b", 3), "C:\\", "C:\\a", 2},
+        // A '*' or '?' in a name of the text's own is marked; a name of the folder it is relative
+        // to, or one that ".." takes back, does not count.
+        {"Sounds\\*.wav", "C:\\", "C:\\Sounds\\*.wav", 2, true},
+        {"S*\\Media", "C:\\", "C:\\S*\\Media", 2, true},
+        {"C:\\Sounds\\ding?.wav", "D:\\", "C:\\Sounds\\ding?.wav", 2, true},
+        {"S*\\..\\Sounds", "C:\\", "C:\\Sounds", 2},
+        {"x.wav", "C:\\Odd*", "C:\\Odd*\\x.wav", 2},
+        {"..\\Odd?", "C:\\Odd?", "C:\\Odd?", 2, true},
+        {"D:x", "C:\\", "d:\\Music\\Jazz\\x", 2},
+        // So is a separator after the last name, which only a folder may have; not a root's.
+        {"Sounds\\a.wav\\", "C:\\", "C:\\Sounds\\a.wav", 2, false, true},
+        {"Sounds\\a.wav\\.\\", "C:\\", "C:\\Sounds\\a.wav", 2, false, true},
+        {"Sounds\\*\\", "C:\\", "C:\\Sounds\\*", 2, true, true},
+        {"Sounds\\a.wav\\.", "C:\\", "C:\\Sounds\\a.wav", 2},
+        {"Sounds\\a.wav\\..", "C:\\", "C:\\Sounds", 2},
+        {"..\\", "C:\\Sounds\\Media", "C:\\Sounds", 2, false, true},
+        {"C:\\", "D:\\", "C:\\", 2},
+        {"\\\\srv\\share\\", "C:\\", "\\\\srv\\share\\", 11},
+        {std::string("a.wav\\\0x", 8), "C:\\", "C:\\a.wav", 2, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + " in " + c.current);
@@ -59,6 +79,8 @@ TEST(LexicalPathTest, ResolvesEveryFormOfPathText)
         EXPECT_EQ(full.error, ERROR_SUCCESS);
         EXPECT_EQ(full.text, c.expected);
         EXPECT_EQ(full.rootLength, c.rootLength);
+        EXPECT_EQ(full.wildcards, c.wildcards);
+        EXPECT_EQ(full.trailingSeparator, c.trailingSeparator);
     }
 }
 
