@@ -83,8 +83,6 @@ DWORD CurrentDirectory::Change(std::string_view pathText)
     const PathLocation location = LocatePathText(pathText);
     if (location.error != ERROR_SUCCESS)
         return location.error;
-    if (location.wildcards)
-        return ERROR_INVALID_NAME;
     // The platform keeps the folder with a trailing backslash within MAX_PATH - 1 characters.
     if (!location.isRoot && location.text.size() + 1 > MAX_PATH - 1)
         return ERROR_FILENAME_EXCED_RANGE;

@@ -19,7 +19,8 @@ namespace plat
 // Failure codes: missing last part 2, missing earlier part 3, drive that does not exist 3, not
 // allowed 5, no medium 21, unmounted network share 53, a file where a folder is needed 267, too long
 // 206 (the folder with a trailing backslash must fit in MAX_PATH - 1); 123 for an empty text, a '*'
-// or '?' in a name, or a file's name followed by a separator ("ding.wav\").
+// or '?' in a name where no folder has that name as written, or a file's name followed by a
+// separator ("ding.wav\").
 class CurrentDirectory
 {
 public:

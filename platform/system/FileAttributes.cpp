@@ -43,8 +43,6 @@ DWORD GetFileAttributesA(const std::string& path)
     const PathLocation location = LocatePathText(path);
     if (location.error != ERROR_SUCCESS)
         return Fail(location.error);
-    if (location.wildcards)
-        return Fail(ERROR_INVALID_NAME);
     struct stat st;
     if (stat(location.posix.c_str(), &st) != 0)
         return Fail(AccessError(location, errno, false));

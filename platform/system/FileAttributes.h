@@ -13,9 +13,9 @@ namespace plat
 {
 
 // Attribute word of a path text, INVALID_FILE_ATTRIBUTES on failure (last error 2, 3, 5, 21, 53,
-// 206; 123 for an empty text or a '*' or '?' in a name). Symbolic links count as what they point
-// to; a dangling link is not there. A text ending in a separator names a folder: a file's name
-// followed by one is path not found (3).
+// 206; 123 for an empty text, or a '*' or '?' in a name where nothing has that name as written).
+// Symbolic links count as what they point to; a dangling link is not there. A text ending in a
+// separator names a folder: a file's name followed by one is path not found (3).
 DWORD GetFileAttributesA(const std::string& path);
 
 // The attribute word of a file of this name with this status:

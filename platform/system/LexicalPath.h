@@ -18,8 +18,9 @@ struct FullPathText {
     DWORD error = ERROR_SUCCESS; // ERROR_INVALID_NAME for texts that name no place
     std::string text;            // no trailing backslash except at a root ("C:\", "\\srv\share\")
     std::size_t rootLength = 0;  // "C:" = 2, "\\srv\share" = its length; the root text without '\'
-    // A name written in the text (not one of the folder it is relative to) holds '*' or '?': the
-    // text names no single file, only a search can use it.
+    // A name written in the text (not one of the folder it is relative to) holds '*' or '?': unless
+    // something has that name as written (a Linux name may), the text names no single file, only a
+    // search can use it.
     bool wildcards = false;
     // The text ends in a separator after a name ("Sounds\"): only a folder can be what it names.
     bool trailingSeparator = false;

@@ -132,7 +132,12 @@ DWORD AccessError(const PathLocation& location, int error, bool folderWanted)
     if ((error == ENOENT || error == ENOTDIR) && location.drive && location.drive->ownMount &&
         !DriveMap::IsMountPoint(location.drive->root))
         return ERROR_NOT_READY;
-    return ErrorFromErrno(error, location.posix, folderWanted);
+    const DWORD code = ErrorFromErrno(error, location.posix, folderWanted);
+    // A '*' or '?' that names nothing as written is a pattern, which names no single place. (A
+    // Linux name may hold them: then the text names that file or folder, as any other name.)
+    if (location.wildcards && (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND))
+        return ERROR_INVALID_NAME;
+    return code;
 }
 
 } // namespace plat

@@ -47,7 +47,8 @@ PathLocation LocatePathText(std::string_view pathText);
 std::string PosixNameOf(std::string_view pathText);
 
 // The failure code of a POSIX call on a located path that failed with errno error (see
-// ErrorFromErrno); a missing path on a drive whose volume has been unmounted is "not ready".
+// ErrorFromErrno); a missing path on a drive whose volume has been unmounted is "not ready", and a
+// missing one whose text holds a wildcard is no valid name (123).
 DWORD AccessError(const PathLocation& location, int error, bool folderWanted);
 
 } // namespace plat

@@ -3,11 +3,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The program started with a file named on its command line, on a real X server and a real sound
 # server: for a full path, a path with spaces (whole and split), relative paths, folders, patterns
-# (with '*', and with '?', whose file list is checked by its tones), a missing file, a missing
-# folder, a file that holds no sound, Qt's own options around the file and names after "--" that
-# look like options, the script checks the error box (its text, and that it comes before the main
-# window), the folder the lists show (the program's current directory) and the tone that reaches
-# the sound server's null sink.
+# (with '*', and with '?', whose file list is checked by its tones), a file in a folder whose name
+# holds '?' and '*', a missing file, a missing folder, a file that holds no sound, Qt's own options
+# around the file and names after "--" that look like options, the script checks the error box
+# (its text, and that it comes before the main window), the folder the lists show (the program's
+# current directory) and the tone that reaches the sound server's null sink.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (ReferenceBox). Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
@@ -24,6 +24,7 @@ echo "not a sound" >"$W/plain/notes.txt"
 tone "$W/dings/ding.wav" 440
 tone "$W/dings/ding1.wav" 554
 tone "$W/dings/ding12.wav" 660
+tone "$W/wh?t*/e.wav" 1100
 
 # Starts the program from START with ARGS and checks what happens:
 #   BOX      "-" for no error box, "*" for an error box of any text, else the box's exact text
@@ -111,6 +112,8 @@ open_case "pattern"              "$W"              -                  "$W/plain"
 # '?' stands for one character or, before the dot, none: ding.wav and ding1.wav are listed, not
 # ding12.wav, and nothing is selected.
 open_case "pattern with ?"       "$W"              -                  "$W/dings"       silence  "$W/dings/ding?.wav"
+# A Linux folder's name may hold '?' and '*': a file in it opens as any other.
+open_case "folder named wh?t*"   "$W"              -                  "$W/wh?t*"       1100     "$W/wh?t*/e.wav"
 open_case "missing file"         "$W"              "File not found."  "$W/plain"       silence  "$W/plain/zzz.wav"
 open_case "missing folder"       "$W"              "*"                /                silence  "$W/gone/a.wav"
 open_case "not a sound"          "$W"              -                  "$W/plain"       silence  "$W/plain/notes.txt"

@@ -36,6 +36,8 @@ TEST_F(CurrentDirectoryTest, StartsAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDriv
 
 TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
 {
+    MakeFolder("c/Sounds/Star*");
+    MakeFolder("c/Sounds/Wh?t/Inner");
     struct Case {
         std::string from, to, expected, posixExpected;
     };
@@ -57,6 +59,9 @@ TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
         {"\\\\server\\share\\dir", "\\", "\\\\server\\share\\", "share"},
         // A wildcard that ".." takes back is gone before anything is looked at.
         {"C:\\", "C:\\S*\\..\\Sounds\\", "C:\\Sounds", "c/Sounds"},
+        // A Linux name may hold '*' or '?': a folder of that name is entered as any other.
+        {"C:\\Sounds", "Star*", "C:\\Sounds\\Star*", "c/Sounds/Star*"},
+        {"C:\\", "C:\\Sounds\\Wh?t\\Inner", "C:\\Sounds\\Wh?t\\Inner", "c/Sounds/Wh?t/Inner"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);
@@ -92,7 +97,6 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
 {
     ASSERT_EQ(symlink(Posix("c/missing").c_str(), Posix("c/Sounds/dangling").c_str()), 0);
-    MakeFolder("c/Sounds/Star*");
     const std::string tooLong = "C:\\" + std::string(255, 'n') + "\\x";
     struct Case {
         std::string path;
@@ -114,8 +118,8 @@ TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
         {"C:\\Sounds\\ding.wav\\.", ERROR_DIRECTORY},
         {tooLong, ERROR_FILENAME_EXCED_RANGE},
         {"", ERROR_INVALID_NAME},
-        // A file's name followed by a separator, and a wildcard in any name, even of a folder
-        // that exists under that name.
+        // A file's name followed by a separator, and a wildcard in any name that nothing has as
+        // written.
         {"ding.wav\\", ERROR_INVALID_NAME},
         {"C:\\Sounds\\ding.wav/", ERROR_INVALID_NAME},
         {"C:\\Sounds\\ding.wav\\.\\", ERROR_INVALID_NAME},
@@ -123,6 +127,7 @@ TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
         {"C:\\S*\\Media", ERROR_INVALID_NAME},
         {"C:\\Sounds\\Medi?", ERROR_INVALID_NAME},
         {"C:\\Sounds\\Star*", ERROR_INVALID_NAME},
+        {"C:\\Sounds\\Wh?t\\Inner", ERROR_INVALID_NAME},
     };
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     for (const Case& c : cases) {

@@ -35,6 +35,8 @@ protected:
         symlink("../Sounds", Posix("c/Sounds/folderLink").c_str());
         symlink("nothing.wav", Posix("c/Sounds/dangling.wav").c_str());
         makeSocket(Posix("c/Sounds/socket.wav"));
+        MakeFolder("c/Odd?");
+        MakeFile("c/Odd?/a*.wav");
     }
 
     static void makeSocket(const std::string& path)
@@ -70,6 +72,9 @@ TEST_F(FileAttributesTest, AttributeWordFollowsKindPermissionsAndName)
         {"C:\\Sounds\\.hiddenfolder/", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN},
         {"C:\\Sounds\\ding.wav\\..", FILE_ATTRIBUTE_DIRECTORY},
         {"\\\\server\\share", FILE_ATTRIBUTE_DIRECTORY},
+        // A Linux name may hold '*' or '?': it is that name.
+        {"C:\\Odd?", FILE_ATTRIBUTE_DIRECTORY},
+        {"C:\\Odd?\\a*.wav", FILE_ATTRIBUTE_ARCHIVE},
     };
     for (const auto& [path, attributes] : cases) {
         SCOPED_TRACE(path);
@@ -106,10 +111,11 @@ TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
         {"C:\\Sounds\\link.wav/", ERROR_PATH_NOT_FOUND},
         {"C:\\Sounds\\pipe.wav\\", ERROR_PATH_NOT_FOUND},
         {"C:\\Sounds\\missing.wav\\", ERROR_FILE_NOT_FOUND},
-        // A wildcard names no file, in the last part or before it.
+        // A wildcard names no file, in the last part or before it, unless a name holds it.
         {"C:\\Sounds\\*.wav", ERROR_INVALID_NAME},
         {"C:\\Sounds\\ding?.wav", ERROR_INVALID_NAME},
         {"C:\\S*\\ding.wav", ERROR_INVALID_NAME},
+        {"C:\\Odd?\\b*.wav", ERROR_INVALID_NAME},
     };
     for (const auto& [path, code] : cases) {
         SCOPED_TRACE(path);
