@@ -191,8 +191,6 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
     }
     if (name.empty())
         return Fail(ERROR_FILE_NOT_FOUND);
-    if (folder.find_first_of("*?") != std::string::npos)
-        return Fail(ERROR_INVALID_NAME);
 
     const PathLocation location = LocatePathText(folder);
     if (location.error != ERROR_SUCCESS)
@@ -211,7 +209,8 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
         if (!dir) {
             const int error = errno;
             const DWORD code = AccessError(location, error, true);
-            if (code == ERROR_NOT_READY)
+            // No medium, or a wildcard in a folder part that no folder has as written.
+            if (code == ERROR_NOT_READY || code == ERROR_INVALID_NAME)
                 return Fail(code);
             // The folder named is a file: its name followed by a separator is no valid name.
             return Fail(code == ERROR_DIRECTORY ? ERROR_INVALID_NAME : ErrorOfOpeningFolder(error));

@@ -16,7 +16,8 @@ namespace plat
 // carried by a path text (they would read as folders or as a drive) and are left out. A name without
 // wildcards is looked up directly first and found ignoring case otherwise. Fails with ERROR_FILE_NOT_FOUND
 // when nothing matches (or the pattern is empty), else by cause: 3 missing folder or drive, 5 not allowed, 21
-// no medium, 53 unmounted share, 123 wildcards in the folder part or a file as the folder, 206 too long.
+// no medium, 53 unmounted share, 123 a wildcard in the folder part where no folder has that name as written
+// or a file as the folder, 206 too long.
 HANDLE FindFirstFileA(const std::string& pattern, WIN32_FIND_DATAA& data);
 // The same search; limited to directories it skips every entry the folder listing already marks
 // as no folder (a regular file, a FIFO, a device), which saves looking at each of them. Links and

@@ -199,6 +199,17 @@ TEST_F(TDirectoryListBoxTest, FolderSetter)
     }
 }
 
+// A Linux folder's name may hold '*' or '?': a folder below it is entered, and its subfolders are
+// listed, as any other's.
+TEST_F(TDirectoryListBoxTest, AFolderBelowOneWhoseNameHoldsWildcardsIsEnteredAndListed)
+{
+    drives.MakeFolder("C:\\Sounds\\Wh?t*\\Inner\\Deeper");
+    dirBox->SetCurrentFolder("C:\\Sounds\\Wh?t*\\Inner");
+    ExpectShowing("C:\\Sounds\\Wh?t*\\Inner");
+    EXPECT_GE(Row("Wh?t*"), 0);
+    EXPECT_GE(Row("Deeper"), 0);
+}
+
 TEST_F(TDirectoryListBoxTest, AFolderThatMayNotBeEnteredLeavesEverythingWhereItWas)
 {
     if (geteuid() == 0)

@@ -179,6 +179,20 @@ TEST_F(FindFileTest, ASearchLimitedToFoldersFindsEveryFolder)
         << "a name looked up directly is found whatever it is";
 }
 
+// A Linux name may hold '*' or '?': a folder of that name is searched as named, and only where
+// no folder has the name as written is the folder part no valid name.
+TEST_F(FindFileTest, AFolderWhoseNameHoldsWildcardsIsSearchedAsNamed)
+{
+    MakeFolder("c/Odd?/Wh*t");
+    MakeFile("c/Odd?/Wh*t/a.wav");
+    MakeFile("c/Odd?/Wh*t/b.wav");
+    EXPECT_EQ(sortedNames(findAll("C:\\Odd?\\Wh*t\\*.wav")), (std::vector<std::string>{"a.wav", "b.wav"}));
+    EXPECT_EQ(findAll("C:\\Odd?\\Wh*t\\b.wav").order, std::vector<std::string>{"b.wav"});
+    EXPECT_EQ(findAll("C:\\Odd?\\W*\\*.wav").error, ERROR_INVALID_NAME);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Odd?"));
+    EXPECT_EQ(findAll("Wh*t\\a.wav").order, std::vector<std::string>{"a.wav"});
+}
+
 TEST_F(FindFileTest, RelativePatternsSearchTheCurrentDirectory)
 {
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds\\Media"));
