@@ -35,7 +35,7 @@ struct PathLocation {
     std::string posix;
     const Drive* drive = nullptr;
     bool isRoot = false;            // the root of its drive
-    bool wildcards = false;         // see FullPathText: for a search, no file's name
+    bool wildcards = false;         // see FullPathText: a name written with * or ?
     bool trailingSeparator = false; // see FullPathText: names a folder or nothing
 };
 PathLocation LocatePathText(std::string_view pathText);
