@@ -3,43 +3,47 @@
 
 #pragma once
 
+#include "platform/sound/OutputFormat.h"
+
 #include <cstddef>
-#include <cstdint>
 
 namespace plat
 {
 
-// Where in a stream a sound is cut off: the arithmetic alone, in frames counted from the start of
-// the stream, so that it can be checked without a server.
+// Where in a stream a sound is cut off, or the next one starts: the arithmetic alone, in frames
+// counted from the start of the stream, so that it can be checked without a server.
 //
 // The cut goes where the listener is now, where the sink can take back what it has mixed ahead
 // (it rewinds): a write there makes it mix that part again. So the cut lands at the frame the sink
-// is playing plus a margin for the write to get there. A sink that cannot rewind would drop what
-// is written behind its read index, and with it the start of the next sound; there the cut lands
-// past what the sink may already have taken, a latency's worth beyond its read index. Either way
-// the old sound fades out from exactly the frames that were there, and whatever follows the cut
-// (the next sound, or silence) starts there too.
+// is playing plus a margin for the write to get there. A server that cannot rewind would drop what
+// is written behind what it has taken, and with it the start of the next sound; there the cut
+// lands past what it may have taken by the time the write arrives: its read index and the time
+// since the report, plus what it takes ahead of its read index (a sink's latency, or a whole
+// period of the graph and the time for the write to get there), or at least the margin. Either way the old
+// sound fades out from exactly the frames that were there, and whatever follows the cut (the next sound, or
+// silence) starts there too.
 struct CutPlan {
     // What the server last said of the stream, brought up to now.
     struct Position {
-        std::int64_t read = 0;        // the server's read index
-        bool playing = false;         // the read index moves: the stream plays, not waits for data
-        std::int64_t sinkLatency = 0; // what the sink holds, mixed but not yet heard
-        std::int64_t sinceReport = 0; // time passed since the report
-        bool sinkRewinds = false;     // the sink mixes again what is written behind its read index
+        Frames read = 0;          // the server's read index
+        bool playing = false;     // the read index moves: the stream plays, not waits for data
+        Frames sinkLatency = 0;   // what the sink holds, mixed but not yet heard
+        Frames sinceReport = 0;   // time passed since the report
+        bool sinkRewinds = false; // the sink mixes again what is written behind its read index
+        Frames takenAhead = 0;    // what a server that does not rewind may take past its read index
     };
     // What is still known of the frames sent.
     struct Sent {
-        std::int64_t oldest = 0; // the first frame still held to fade from
-        std::int64_t end = 0;    // one past the last frame sent
+        Frames oldest = 0; // the first frame still held to fade from
+        Frames end = 0;    // one past the last frame sent
     };
 
-    std::int64_t from = 0;      // the first frame overwritten
-    std::size_t fadeFrames = 0; // frames of the old sound faded out from there; 0 when it has ended
+    Frames from = 0;       // the first frame overwritten
+    Frames fadeFrames = 0; // frames of the old sound faded out from there; 0 when it has ended
     // Frames until the listener has heard the fade to its end; none for a stream that does not play.
-    std::int64_t untilFadeHeard = 0;
+    Frames untilFadeHeard = 0;
 
-    static CutPlan For(const Position& now, const Sent& sent, std::size_t fadeFrames, std::int64_t margin);
+    static CutPlan For(const Position& now, const Sent& sent, Frames fadeFrames, Frames margin);
 };
 
 } // namespace plat

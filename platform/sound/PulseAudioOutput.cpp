@@ -32,7 +32,7 @@ void Wake(int fd)
     [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
 }
 
-timeval In(int milliseconds)
+timeval After(int milliseconds)
 {
     timeval at{};
     pa_timeval_add(pa_gettimeofday(&at), static_cast<pa_usec_t>(milliseconds) * PA_USEC_PER_MSEC);
@@ -45,16 +45,16 @@ timeval In(int milliseconds)
 // eventfd that wakes the loop; the readers wake it the same way. So the requesting thread never
 // waits for the loop, the server or a file.
 //
-// On the thread there is at most one stream (`stream_`, see PulseStream) and at most one sound
-// waiting for its turn (`next_`): its file being read, or the connection or a stream being made.
-// A request owes the sound in the stream its end (`cutOwed_`). Every change (a request, a reader, the
-// connection, the stream, a timer) runs Advance(), which takes the next step the rules allow:
-//   - no stream: the waiting sound gets one, once read and connected;
-//   - a stream being made: a waiting sound of its format takes its place there (nothing of the first
-//     was played); otherwise the stream goes once made;
-//   - a playing stream: with a fresh report of where the server is, a waiting sound of its format
-//     is cut in where the listener is, over the old sound's fade; a sound of another format (or
-//     none) has the old one fade out there, and waits for the stream to go.
+// On the thread there is at most one stream (`stream_`, see PulseStream), in the sink's format,
+// and at most one sound waiting for its turn (`next_`): its file being read, or the connection or
+// the stream being made. Every change (a request, a reader, the connection, the stream, a timer)
+// runs Advance(), which takes the next step the rules allow:
+//   - no stream: a waiting sound has one made (and the connection first), while its file is read;
+//   - a fresh stream: the waiting sound, once read, starts it from its first frame;
+//   - a running stream: with a fresh report of where the server is, the waiting sound is cut in
+//     where the listener is, over the old sound's fade; a stop has the old sound fade out there.
+// After its last sound the stream plays silence, so that the next sound is a cut as well, until it
+// has been quiet for IdleMilliseconds: then it goes, and the sink may suspend.
 class PulseAudioOutput::Engine final : private PulseStream::Listener
 {
 public:
@@ -88,36 +88,43 @@ public:
 
 private:
     enum class Request { None, Play, Stop, Quit };
-    struct Timing {
-        bool known = false; // answered
-        bool valid = false; // with a report
-        pa_timing_info info{};
+    // What the latest request still owes the sound in the stream.
+    enum class Owed {
+        Nothing,
+        End,        // it has to end: fade out, or make way for the next sound
+        WhereAsked, // ... and a report of where the server is was asked for
+        WhereKnown, // ... and the report came (or the server could give none)
     };
 
     void Post(Request request, std::optional<SoundFile> file);
     void TakeRequest();
-    void Ask(std::optional<SoundFile> file);
+    void TakeUp(std::optional<SoundFile> file);
     void Advance();
-    void AdvancePlaying(bool nextReady);
+    void AdvanceRunning();
     void StartStream();
-    void HandOver();
+    void StartSound();
+    void CutIn(bool withNext);
     void EndStream();
     void DropNext();
+    void KeepOrLetGo();
     void StartWaitDeadline();
     void StopWaitDeadline();
     void StartGrace();
+    void StopTimer(pa_time_event*& timer);
     void Report(Event event);
     void TearDown();
 
     void StreamReady() override;
     void StreamStarted() override;
     void StreamUnderflow() override;
+    void SoundHeardToItsEnd() override;
     void StreamDone() override;
     void StreamTiming(const pa_timing_info* timing) override;
 
     static void OnWake(pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self);
     static void OnWaitTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnGraceOver(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnIdle(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     // Shared with the requesting threads.
     int wakeFd_;
@@ -136,26 +143,30 @@ private:
     pa_io_event* wakeEvent_ = nullptr;
     std::unique_ptr<PulseConnection> connection_;
     std::unique_ptr<PulseStream> stream_;
-    bool streamOwesEnded_ = false; // the sound in the stream has not been reported Ended
-    bool cutOwed_ = false;
-    Timing timing_;
-    bool timingAsked_ = false;
+    bool soundInStream_ = false; // the stream holds a sound whose end has not been reported
+    Owed owed_ = Owed::Nothing;
+    std::optional<pa_timing_info> where_; // the report, when it came with one
     std::unique_ptr<SoundReader> next_;
-    pa_time_event* waitDeadline_ = nullptr; // for `next_`, once read
+    // The waiting sound is the stream's: it waits for no sound to end, only for the server, so if
+    // it goes unheard it has ended (in the stream) rather than been dropped (before any).
+    bool nextHeld_ = false;
+    pa_time_event* waitDeadline_ = nullptr; // for `next_`, once its file is open
     timeval waitUntil_{};
     pa_time_event* grace_ = nullptr;
+    pa_time_event* idle_ = nullptr;
 };
 
 // Requests collapse: only the latest counts, so a play followed by a stop before the thread woke
-// up is a stop, and a quit wins over everything.
+// up is a stop, and a quit wins over everything. The file a request replaces is released after
+// the mailbox is unlocked: closing its folder's handle may take the file system's time.
 void PulseAudioOutput::Engine::Post(Request request, std::optional<SoundFile> file)
 {
-    std::optional<SoundFile> replaced;
+    std::optional<SoundFile> releasedOutsideTheLock;
     {
         std::lock_guard lock(mailboxMutex_);
         if (request_ == Request::Quit)
             return;
-        replaced = std::move(requested_);
+        releasedOutsideTheLock = std::move(requested_);
         request_ = request;
         requested_ = std::move(file);
     }
@@ -187,8 +198,8 @@ void PulseAudioOutput::Engine::TearDown()
     next_.reset();
     stream_.reset();
     StopWaitDeadline();
-    if (grace_)
-        api_->time_free(grace_);
+    StopTimer(grace_);
+    StopTimer(idle_);
     connection_.reset();
     api_->io_free(wakeEvent_);
     pa_mainloop_free(loop_);
@@ -224,21 +235,23 @@ void PulseAudioOutput::Engine::TakeRequest()
         return;
     case Request::Play:
     case Request::Stop:
-        Ask(std::move(file));
+        TakeUp(std::move(file));
         return;
     }
 }
 
 // A play request (a file) or a stop (none): whatever waited is given up, and the sound in the
-// stream is owed its end.
-void PulseAudioOutput::Engine::Ask(std::optional<SoundFile> file)
+// stream is owed its end. The new file is read in the format of the stream, once there is one.
+void PulseAudioOutput::Engine::TakeUp(std::optional<SoundFile> file)
 {
     DropNext();
-    if (file)
-        next_ = std::make_unique<SoundReader>(std::move(*file), [fd = wakeFd_] { Wake(fd); });
-    cutOwed_ = stream_ && stream_->HasSound();
-    timing_ = Timing{};
-    timingAsked_ = false;
+    if (file) {
+        next_ = std::make_unique<SoundReader>(
+            std::move(*file), [fd = wakeFd_] { Wake(fd); }, SoundReader::Conversion::ToOutputFormat);
+        StopTimer(idle_);
+    }
+    owed_ = stream_ && stream_->HasSound() ? Owed::End : Owed::Nothing;
+    where_.reset();
     StartGrace();
 }
 
@@ -246,12 +259,11 @@ void PulseAudioOutput::Engine::Advance()
 {
     if (next_ && next_->Progress() == SoundReader::State::Failed)
         DropNext();
-    const bool nextReady = next_ && next_->Progress() == SoundReader::State::Ready;
-    if (nextReady && !waitDeadline_)
+    if (next_ && next_->Progress() != SoundReader::State::Opening && !waitDeadline_)
         StartWaitDeadline();
 
     if (!stream_) {
-        if (!nextReady)
+        if (!next_)
             return;
         if (!connection_->Ready()) {
             if (!connection_->Connect())
@@ -261,85 +273,99 @@ void PulseAudioOutput::Engine::Advance()
         StartStream();
         return;
     }
-    if (stream_->Creating()) {
-        if (nextReady && stream_->Matches(*next_)) {
-            HandOver();
-        } else if (cutOwed_ && (!next_ || nextReady)) {
-            stream_->GoWhenReady();
-            cutOwed_ = false;
-        }
+    if (stream_->CurrentPhase() == PulseStream::Phase::Creating)
+        return;
+    if (next_) {
+        next_->SetOutputFormat(stream_->Format());
+        if (next_->Progress() == SoundReader::State::Ready && !next_->ConvertsTo(stream_->Format()))
+            DropNext(); // read for a stream that is gone, in another format
+    }
+    if (stream_->CurrentPhase() == PulseStream::Phase::Fresh) {
+        if (next_ && next_->Progress() == SoundReader::State::Ready)
+            StartSound();
+        KeepOrLetGo();
         return;
     }
-    if (stream_->Ready())
-        AdvancePlaying(nextReady);
+    AdvanceRunning();
+    KeepOrLetGo();
 }
 
 // A cut needs to know where the server is, so it waits for a fresh report; the old sound also
 // plays on for a moment while the next one's file is being opened, so that the two meet in one cut.
-void PulseAudioOutput::Engine::AdvancePlaying(bool nextReady)
+void PulseAudioOutput::Engine::AdvanceRunning()
 {
-    const bool cutIn = nextReady && stream_->Matches(*next_);
+    const bool nextReady = next_ && next_->Progress() == SoundReader::State::Ready;
+    if (nextReady && !stream_->HasSound())
+        nextHeld_ = true;
     const bool waitForReader = next_ && !nextReady && grace_;
-    if (!cutIn && (!cutOwed_ || waitForReader))
+    const bool endOld = owed_ != Owed::Nothing && !waitForReader;
+    if (!nextReady && !endOld)
         return;
-    if (!timing_.known) {
-        if (!timingAsked_) {
-            timingAsked_ = true;
-            stream_->AskTiming(); // may answer at once
-        }
+    if (!nextReady && !stream_->HasSound()) {
+        owed_ = Owed::Nothing; // it ended by itself meanwhile
         return;
     }
-    const Timing answer = timing_;
-    const pa_timing_info* timing = answer.valid ? &answer.info : nullptr;
-    timing_ = Timing{};
-    timingAsked_ = false;
-    cutOwed_ = false;
-    if (!cutIn) {
-        stream_->CutTo(nullptr, timing); // the stream goes once the fade is heard
+    if (owed_ == Owed::Nothing || owed_ == Owed::End) {
+        owed_ = Owed::WhereAsked;
+        stream_->AskTiming(); // may answer at once
+        return;
+    }
+    if (owed_ == Owed::WhereKnown)
+        CutIn(nextReady);
+}
+
+void PulseAudioOutput::Engine::CutIn(bool withNext)
+{
+    const std::optional<pa_timing_info> where = where_;
+    owed_ = Owed::Nothing;
+    where_.reset();
+    if (!withNext) {
+        stream_->CutTo(nullptr, where ? &*where : nullptr); // Ended once the fade is heard
         return;
     }
     StopWaitDeadline();
-    stream_->CutTo(std::move(next_), timing);
-    if (streamOwesEnded_)
+    stream_->CutTo(std::move(next_), where ? &*where : nullptr);
+    nextHeld_ = false;
+    if (soundInStream_)
         Report(Event::Ended);
-    streamOwesEnded_ = true;
+    soundInStream_ = true;
     if (stream_->Started())
         Report(Event::Started);
 }
 
-// A sound that waited (for its file, the connection, or the stream before to go) keeps its
-// deadline: the time spent waiting for the server counts against it.
+// The first sound of a fresh stream needs no report: nothing was sent before it.
+void PulseAudioOutput::Engine::StartSound()
+{
+    StopWaitDeadline();
+    owed_ = Owed::Nothing;
+    where_.reset();
+    stream_->Start(std::move(next_));
+    nextHeld_ = false;
+    soundInStream_ = true;
+    if (stream_->Started())
+        Report(Event::Started);
+}
+
+// A sound that waited (for its file, or the connection) keeps its deadline: the time spent waiting
+// for the server counts against it.
 void PulseAudioOutput::Engine::StartStream()
 {
-    const timeval deadline = waitDeadline_ ? waitUntil_ : In(ConnectTimeoutMilliseconds);
-    StopWaitDeadline();
-    stream_ = PulseStream::Create(*connection_, api_, std::move(next_), deadline, *this);
-    if (!stream_) {
-        Report(Event::Dropped);
-        return;
-    }
-    streamOwesEnded_ = true;
+    const timeval deadline = waitDeadline_ ? waitUntil_ : After(ConnectTimeoutMilliseconds);
+    stream_ = PulseStream::Create(*connection_, api_, deadline, *this);
+    if (!stream_)
+        DropNext();
 }
 
-void PulseAudioOutput::Engine::HandOver()
-{
-    StopWaitDeadline(); // the stream's own deadline holds
-    stream_->Hand(std::move(next_));
-    if (streamOwesEnded_)
-        Report(Event::Ended);
-    streamOwesEnded_ = true;
-    cutOwed_ = false;
-}
-
-// The stream goes, and with it its sound; the waiting sound (if any) gets its turn.
+// The stream goes, and with it its sound; the waiting sound (if any) gets a new one.
 void PulseAudioOutput::Engine::EndStream()
 {
     stream_.reset();
-    cutOwed_ = false;
-    timing_ = Timing{};
-    timingAsked_ = false;
-    if (streamOwesEnded_) {
-        streamOwesEnded_ = false;
+    owed_ = Owed::Nothing;
+    where_.reset();
+    nextHeld_ = false;
+    StopTimer(idle_);
+    if (soundInStream_) {
+        soundInStream_ = false;
         Report(Event::Ended);
     }
     Advance();
@@ -351,27 +377,56 @@ void PulseAudioOutput::Engine::DropNext()
     if (!next_)
         return;
     next_.reset();
-    Report(Event::Dropped);
+    Report(nextHeld_ ? Event::Ended : Event::Dropped);
+    nextHeld_ = false;
+}
+
+// A stream with nothing to play is kept for IdleMilliseconds, then let go.
+void PulseAudioOutput::Engine::KeepOrLetGo()
+{
+    const bool quiet = stream_ && !stream_->HasSound() && !next_ && owed_ == Owed::Nothing;
+    if (!quiet) {
+        StopTimer(idle_);
+        return;
+    }
+    if (idle_)
+        return;
+    const timeval at = After(IdleMilliseconds);
+    idle_ = api_->time_new(api_, &at, &Engine::OnIdle, this);
+}
+
+void PulseAudioOutput::Engine::OnIdle(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
+                                      void* self)
+{
+    auto* engine = static_cast<Engine*>(self);
+    api->time_free(timer);
+    engine->idle_ = nullptr;
+    engine->stream_.reset();
 }
 
 void PulseAudioOutput::Engine::StreamReady()
 {
-    if (stream_->GoesWhenReady()) {
-        EndStream(); // cut off while it was being made
-        return;
-    }
     Advance();
 }
 
 void PulseAudioOutput::Engine::StreamStarted()
 {
-    if (streamOwesEnded_)
+    if (soundInStream_)
         Report(Event::Started);
 }
 
 void PulseAudioOutput::Engine::StreamUnderflow()
 {
     Report(Event::Underflow);
+}
+
+void PulseAudioOutput::Engine::SoundHeardToItsEnd()
+{
+    if (soundInStream_) {
+        soundInStream_ = false;
+        Report(Event::Ended);
+    }
+    Advance();
 }
 
 void PulseAudioOutput::Engine::StreamDone()
@@ -382,36 +437,41 @@ void PulseAudioOutput::Engine::StreamDone()
 // A report that failed still lets the cut go on, after everything sent (see PulseStream::CutTo).
 void PulseAudioOutput::Engine::StreamTiming(const pa_timing_info* timing)
 {
-    if (!timingAsked_)
+    if (owed_ != Owed::WhereAsked)
         return;
-    timing_.known = true;
-    timing_.valid = timing != nullptr;
-    timing_.info = timing ? *timing : pa_timing_info{};
+    owed_ = Owed::WhereKnown;
+    if (timing)
+        where_ = *timing;
     Advance();
 }
 
 // --- Deadlines --------------------------------------------------------------------------------
 
-// A sound gets its deadline for the server once its file is read: it may wait for the connection
-// or for the stream before it, and either takes a hung server for ever.
+// A sound gets its deadline for the server once its file is open: it may wait for the connection,
+// the stream or a report of where the server is, and a hung server keeps any of them for ever.
 void PulseAudioOutput::Engine::StartWaitDeadline()
 {
     StopWaitDeadline();
-    waitUntil_ = In(ConnectTimeoutMilliseconds);
+    waitUntil_ = After(ConnectTimeoutMilliseconds);
     waitDeadline_ = api_->time_new(api_, &waitUntil_, &Engine::OnWaitTimeout, this);
 }
 
 void PulseAudioOutput::Engine::StopWaitDeadline()
 {
-    if (!waitDeadline_)
+    StopTimer(waitDeadline_);
+}
+
+void PulseAudioOutput::Engine::StopTimer(pa_time_event*& timer)
+{
+    if (!timer)
         return;
-    api_->time_free(waitDeadline_);
-    waitDeadline_ = nullptr;
+    api_->time_free(timer);
+    timer = nullptr;
 }
 
 // A server that does not answer in time is treated like no server: a sound still waiting is
-// dropped rather than heard late. A connection still not made is given up, so the next request
-// tries afresh.
+// dropped rather than heard late, and a stream the server left unanswered is given up. A
+// connection still not made is given up, so the next request tries afresh.
 void PulseAudioOutput::Engine::OnWaitTimeout(pa_mainloop_api* api, pa_time_event* timer,
                                              const struct timeval*, void* self)
 {
@@ -420,14 +480,18 @@ void PulseAudioOutput::Engine::OnWaitTimeout(pa_mainloop_api* api, pa_time_event
     engine->waitDeadline_ = nullptr;
     engine->DropNext();
     engine->connection_->GiveUpIfNotReady();
+    if (engine->stream_ && (engine->owed_ == Owed::WhereAsked ||
+                            engine->stream_->CurrentPhase() == PulseStream::Phase::Creating)) {
+        engine->EndStream();
+        return;
+    }
     engine->Advance();
 }
 
 void PulseAudioOutput::Engine::StartGrace()
 {
-    if (grace_)
-        api_->time_free(grace_);
-    const timeval at = In(ReaderGraceMilliseconds);
+    StopTimer(grace_);
+    const timeval at = After(ReaderGraceMilliseconds);
     grace_ = api_->time_new(api_, &at, &Engine::OnGraceOver, this);
 }
 

@@ -16,11 +16,12 @@ namespace plat
 // thread. Play() and Stop() only post the request to that thread and return; each sound is opened
 // and decoded ahead on a reader thread of its own (see SoundReader), so neither the program nor the
 // output's thread ever waits for a file. The output's thread connects to the server when a sound
-// needs it (never starting a server of its own) and streams the sound at the file's own rate and
-// channel count, keeping the server's buffer to a few tens of milliseconds. A sound that follows
-// one of the same format is cut into the same stream, where the listener is: it is heard as soon as
-// a sound started from silence would be. One of another format gets a new stream once the old
-// one's fade has been heard, so the server never holds two of ours.
+// needs it (never starting a server of its own) and plays every sound through one stream in the
+// sink's own rate and speakers, each converted on its reader's thread, keeping the server's buffer
+// to a few tens of milliseconds. A sound that follows another, whatever the formats, is cut into
+// that stream where the listener is, and so is one that follows silence while the stream is kept:
+// the server never holds two of ours, and a new stream, which a server may take tens of
+// milliseconds to make, is only needed after IdleMilliseconds of silence.
 //
 // No server: the sound is dropped silently at once. A server that takes the connection but does not
 // answer within ConnectTimeoutMilliseconds, or that hung after it and neither ends the sound before
@@ -32,14 +33,21 @@ class PulseAudioOutput : public SoundOutput
 {
 public:
     static constexpr int ConnectTimeoutMilliseconds = 1000;
+    // How long the stream is kept playing silence after the last sound. Both PulseAudio and PipeWire
+    // suspend an idle sink after 5 s of their own; a stream kept longer would hold the device open
+    // against the desktop's setting, and one let go sooner would make a start after a short pause
+    // pay for a new stream.
+    static constexpr int IdleMilliseconds = 5000;
 
     // What happened to a sound, reported on the output's thread (for tests and benchmarks).
     enum class Event {
         Started,   // the server began to play it
-        Ended,     // it is over: the next sound took its place in the stream, or its stream is gone (played
-                   // out, faded out after a stop, lost with the server, or given up on a server that hung)
-        Dropped,   // it never got a stream: its file could not be played, no server, a server that did not
-                   // answer, or replaced while waiting
+        Ended,     // it is over: the next sound took its place in the stream, it was heard to its end (played
+                   // out, or faded out after a stop), or its stream is gone (lost with the server, or given
+                   // up on a server that hung); also a sound that only waited for the server in a stream
+                   // with nothing else in it
+        Dropped,   // it never got into a stream: its file could not be played, no server, a server that did
+                   // not answer, or replaced while waiting for the sound before to end
         Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
     };
     using EventHook = std::function<void(Event)>;

@@ -9,6 +9,7 @@
 #include "platform/sound/SoundReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace plat
@@ -16,7 +17,6 @@ namespace plat
 
 namespace
 {
-constexpr int SilenceAfterEndMilliseconds = 10;
 // Room for a cut to reach the server and the sink to mix it again, ahead of what is heard.
 constexpr int CutMarginMilliseconds = 4;
 // What is kept of the frames sent, for fading from: over the stream's buffer and the sink's, up to
@@ -25,34 +25,68 @@ constexpr int HistoryMilliseconds = 2500;
 constexpr std::size_t MostHistorySamples = std::size_t{2} << 20;
 constexpr pa_usec_t LongestWait = 2500 * PA_USEC_PER_MSEC;
 
-std::size_t FramesIn(int rate, int milliseconds)
-{
-    return static_cast<std::size_t>(rate) * milliseconds / 1000;
-}
-
-std::int64_t FramesIn(int rate, pa_usec_t usec)
-{
-    return static_cast<std::int64_t>(usec * static_cast<pa_usec_t>(rate) / PA_USEC_PER_SEC);
-}
-
 pa_usec_t Since(const timeval& then)
 {
     timeval now{};
     return pa_timeval_diff(pa_gettimeofday(&now), &then);
 }
 
+Speaker SpeakerOf(pa_channel_position_t position)
+{
+    switch (position) {
+    case PA_CHANNEL_POSITION_MONO:
+        return Speaker::Mono;
+    case PA_CHANNEL_POSITION_FRONT_LEFT:
+        return Speaker::FrontLeft;
+    case PA_CHANNEL_POSITION_FRONT_RIGHT:
+        return Speaker::FrontRight;
+    case PA_CHANNEL_POSITION_FRONT_CENTER:
+        return Speaker::FrontCenter;
+    case PA_CHANNEL_POSITION_LFE:
+        return Speaker::LowFrequency;
+    case PA_CHANNEL_POSITION_REAR_LEFT:
+        return Speaker::BackLeft;
+    case PA_CHANNEL_POSITION_REAR_RIGHT:
+        return Speaker::BackRight;
+    case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
+        return Speaker::FrontLeftOfCenter;
+    case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
+        return Speaker::FrontRightOfCenter;
+    case PA_CHANNEL_POSITION_REAR_CENTER:
+        return Speaker::BackCenter;
+    case PA_CHANNEL_POSITION_SIDE_LEFT:
+        return Speaker::SideLeft;
+    case PA_CHANNEL_POSITION_SIDE_RIGHT:
+        return Speaker::SideRight;
+    case PA_CHANNEL_POSITION_TOP_CENTER:
+        return Speaker::TopCenter;
+    case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
+        return Speaker::TopFrontLeft;
+    case PA_CHANNEL_POSITION_TOP_FRONT_CENTER:
+        return Speaker::TopFrontCenter;
+    case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
+        return Speaker::TopFrontRight;
+    case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
+        return Speaker::TopBackLeft;
+    case PA_CHANNEL_POSITION_TOP_REAR_CENTER:
+        return Speaker::TopBackCenter;
+    case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
+        return Speaker::TopBackRight;
+    default:
+        return Speaker::Other;
+    }
+}
+
 } // namespace
 
+// The rate and speakers asked for are only a start: the server fixes them to the sink's, so that
+// it has nothing to convert, and the stream learns them once made.
 std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa_mainloop_api* api,
-                                                 std::unique_ptr<SoundReader> sound, const timeval& readyBy,
-                                                 Listener& listener)
+                                                 const timeval& readyBy, Listener& listener)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(sound->SampleRate()),
-                              static_cast<std::uint8_t>(std::min(sound->Channels(), 255))};
-    if (sound->Channels() > static_cast<int>(PA_CHANNELS_MAX) || !pa_sample_spec_valid(&spec))
-        return nullptr;
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 2};
     pa_channel_map map;
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_channel_map_init_stereo(&map);
     pa_stream* stream = pa_stream_new(connection.Context(), "Sound", &spec, &map);
     if (!stream)
         return nullptr;
@@ -64,21 +98,20 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0) {
+    const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE |
+                                                      PA_STREAM_FIX_CHANNELS);
+    if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         pa_stream_unref(stream);
         return nullptr;
     }
-    std::unique_ptr<PulseStream> made(new PulseStream(connection, api, stream, std::move(sound), listener));
+    std::unique_ptr<PulseStream> made(new PulseStream(connection, api, stream, listener));
     made->readyDeadline_ = api->time_new(api, &readyBy, &PulseStream::OnReadyTimeout, made.get());
     return made;
 }
 
 PulseStream::PulseStream(PulseConnection& connection, pa_mainloop_api* api, pa_stream* stream,
-                         std::unique_ptr<SoundReader> sound, Listener& listener)
-    : connection_(connection), api_(api), stream_(stream), listener_(listener), sound_(std::move(sound)),
-      rate_(sound_->SampleRate()), channels_(sound_->Channels()),
-      frameBytes_(sizeof(float) * static_cast<std::size_t>(channels_)),
-      history_(channels_, std::min(FramesIn(rate_, HistoryMilliseconds), MostHistorySamples / channels_))
+                         Listener& listener)
+    : connection_(connection), api_(api), stream_(stream), listener_(listener)
 {
     pa_stream_set_state_callback(stream_, &PulseStream::OnState, this);
     pa_stream_set_write_callback(stream_, &PulseStream::OnWritable, this);
@@ -90,7 +123,7 @@ PulseStream::~PulseStream()
 {
     if (readyDeadline_)
         api_->time_free(readyDeadline_);
-    StopWaiting();
+    StopWaitingForTheEnd();
     for (pa_operation* operation : asked_) {
         pa_operation_cancel(operation);
         pa_operation_unref(operation);
@@ -99,7 +132,7 @@ PulseStream::~PulseStream()
     pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pa_stream_set_started_callback(stream_, nullptr, nullptr);
     pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
-    if (Creating()) {
+    if (pa_stream_get_state(stream_) == PA_STREAM_CREATING) {
         connection_.Abandon(stream_);
         return;
     }
@@ -107,35 +140,41 @@ PulseStream::~PulseStream()
     pa_stream_unref(stream_);
 }
 
-bool PulseStream::Creating() const
+void PulseStream::BecomeReady()
 {
-    return pa_stream_get_state(stream_) == PA_STREAM_CREATING;
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    const pa_channel_map* map = pa_stream_get_channel_map(stream_);
+    format_.sampleRate = static_cast<int>(spec->rate);
+    format_.speakers.clear();
+    for (int c = 0; c < map->channels; ++c)
+        format_.speakers.push_back(SpeakerOf(map->map[c]));
+    frameBytes_ = pa_frame_size(spec);
+    history_.emplace(format_.Channels(),
+                     std::min(static_cast<std::size_t>(FramesIn(HistoryMilliseconds * PA_USEC_PER_MSEC)),
+                              MostHistorySamples / static_cast<std::size_t>(format_.Channels())));
+    phase_ = Phase::Fresh;
 }
 
-bool PulseStream::Ready() const
+Frames PulseStream::FramesIn(pa_usec_t usec) const
 {
-    return pa_stream_get_state(stream_) == PA_STREAM_READY;
+    return static_cast<Frames>(usec * static_cast<pa_usec_t>(format_.sampleRate) / PA_USEC_PER_SEC);
 }
 
-bool PulseStream::Matches(const SoundReader& sound) const
-{
-    return sound.SameFormatAs(rate_, channels_);
-}
-
-void PulseStream::Hand(std::unique_ptr<SoundReader> sound)
+void PulseStream::Start(std::unique_ptr<SoundReader> sound)
 {
     sound_ = std::move(sound);
-    goWhenReady_ = false;
+    phase_ = Phase::Playing;
+    Refill();
 }
 
 void PulseStream::AskTiming()
 {
-    if (!Track(pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this)))
+    if (!KeepUntilAnswered(pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this)))
         listener_.StreamTiming(nullptr);
 }
 
 // Keeps the operation until the stream goes; those already answered are let go meanwhile.
-bool PulseStream::Track(pa_operation* operation)
+bool PulseStream::KeepUntilAnswered(pa_operation* operation)
 {
     std::erase_if(asked_, [](pa_operation* asked) {
         if (pa_operation_get_state(asked) == PA_OPERATION_RUNNING)
@@ -155,109 +194,147 @@ void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
                                                                                                   : nullptr);
 }
 
+// PipeWire's PulseAudio service takes a whole period of the graph at once from a stream, and asks
+// for what it took: so the largest of its latest requests is at least one period.
+Frames PulseStream::TakenAhead() const
+{
+    if (connection_.Rewinds())
+        return 0;
+    return *std::max_element(requests_.begin(), requests_.end()) +
+           FramesIn(CutMarginMilliseconds * PA_USEC_PER_MSEC);
+}
+
+CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
+{
+    return {.read = timing.read_index / static_cast<Frames>(frameBytes_),
+            .playing = timing.playing != 0,
+            .sinkLatency = FramesIn(timing.sink_usec),
+            .sinceReport = FramesIn(Since(timing.timestamp)),
+            .sinkRewinds = sinkRewinds_,
+            .takenAhead = TakenAhead()};
+}
+
 // The old sound fades from the frame heard now plus a margin (see CutPlan). The overwrite reaches
 // to the end of what was sent, so nothing of the old sound is left after the fade.
-PulseStream::Cut PulseStream::FadeWhereHeard(const pa_timing_info& timing, std::size_t fadeFrames)
+PulseStream::Overwrite PulseStream::FadeWhereHeard(const pa_timing_info& timing, Frames fadeFrames)
 {
-    const CutPlan::Position now{timing.read_index / static_cast<std::int64_t>(frameBytes_),
-                                timing.playing != 0, FramesIn(rate_, timing.sink_usec),
-                                FramesIn(rate_, Since(timing.timestamp))};
-    Cut cut{CutPlan::For(now, {history_.Oldest(), history_.End()}, fadeFrames,
-                         static_cast<std::int64_t>(FramesIn(rate_, CutMarginMilliseconds))),
-            {}};
-    cut.frames.resize(static_cast<std::size_t>(std::max<std::int64_t>(history_.End() - cut.plan.from, 0)) *
-                      static_cast<std::size_t>(channels_));
-    history_.Copy(cut.plan.from, cut.plan.fadeFrames, cut.frames.data());
-    SoundDecoder::FadeOut(cut.frames.data(), cut.plan.fadeFrames, cut.plan.fadeFrames, channels_);
+    const CutPlan::Position now = PositionOf(timing);
+    Overwrite cut{CutPlan::For(now, {history_->Oldest(), history_->End()}, fadeFrames,
+                               FramesIn(CutMarginMilliseconds * PA_USEC_PER_MSEC)),
+                  {}};
+    lastCut_ = LastCut{now, cut.plan};
+    const auto channels = static_cast<std::size_t>(format_.Channels());
+    cut.frames.resize(static_cast<std::size_t>(std::max<Frames>(history_->End() - cut.plan.from, 0)) *
+                      channels);
+    const auto fade = static_cast<std::size_t>(cut.plan.fadeFrames);
+    history_->Copy(cut.plan.from, fade, cut.frames.data());
+    SoundDecoder::FadeOut(cut.frames.data(), fade, fade, format_.Channels());
     return cut;
 }
 
 // Without a report of where the server is, the fade follows everything already sent, made from the
 // old sound's continuation.
-PulseStream::Cut PulseStream::FadeAfterTheEnd(std::size_t fadeFrames)
+PulseStream::Overwrite PulseStream::FadeAfterTheEnd(Frames fadeFrames)
 {
-    Cut cut{{history_.End(), 0}, std::vector<float>(fadeFrames * static_cast<std::size_t>(channels_))};
-    if (HasSound())
-        cut.plan.fadeFrames = sound_->Read(cut.frames.data(), fadeFrames);
-    SoundDecoder::FadeOut(cut.frames.data(), cut.plan.fadeFrames, fadeFrames, channels_);
-    cut.frames.resize(cut.plan.fadeFrames * static_cast<std::size_t>(channels_));
+    const auto channels = static_cast<std::size_t>(format_.Channels());
+    Overwrite cut{{history_->End(), 0}, std::vector<float>(static_cast<std::size_t>(fadeFrames) * channels)};
+    if (phase_ == Phase::Playing)
+        cut.plan.fadeFrames =
+            static_cast<Frames>(sound_->Read(cut.frames.data(), static_cast<std::size_t>(fadeFrames)));
+    const auto fade = static_cast<std::size_t>(cut.plan.fadeFrames);
+    SoundDecoder::FadeOut(cut.frames.data(), fade, static_cast<std::size_t>(fadeFrames), format_.Channels());
+    cut.frames.resize(fade * channels);
     return cut;
 }
 
 void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing)
 {
-    StopWaiting();
-    const std::size_t fadeFrames = SoundDecoder::FadeOutFrames(rate_);
-    Cut cut = timing ? FadeWhereHeard(*timing, fadeFrames) : FadeAfterTheEnd(fadeFrames);
-    const auto channels = static_cast<std::size_t>(channels_);
+    StopWaitingForTheEnd();
+    const auto fadeFrames = static_cast<Frames>(SoundDecoder::FadeOutFrames(format_.sampleRate));
+    Overwrite cut = timing ? FadeWhereHeard(*timing, fadeFrames) : FadeAfterTheEnd(fadeFrames);
+    const auto channels = static_cast<std::size_t>(format_.Channels());
 
     sound_ = std::move(next);
-    ending_ = !sound_;
     std::size_t got = 0;
     if (sound_) {
         // The next sound from its first frame, over the fade.
-        std::vector<float> first(std::max(cut.frames.size(), FramesIn(rate_, BufferMilliseconds) * channels));
+        std::vector<float> first(
+            std::max(cut.frames.size(),
+                     static_cast<std::size_t>(FramesIn(BufferMilliseconds * PA_USEC_PER_MSEC)) * channels));
         got = sound_->Read(first.data(), first.size() / channels);
         cut.frames.resize(std::max(cut.frames.size(), got * channels));
         for (std::size_t i = 0; i < got * channels; ++i)
             cut.frames[i] += first[i];
-    } else {
-        cut.frames.resize(cut.frames.size() + FramesIn(rate_, SilenceAfterEndMilliseconds) * channels);
     }
-    Write(cut.plan.from, cut.frames.data(), cut.frames.size() / channels);
+    Write(cut.plan.from, cut.frames.data(), static_cast<Frames>(cut.frames.size() / channels));
     if (sound_) {
-        writeAt_ = cut.plan.from + static_cast<std::int64_t>(got);
+        phase_ = Phase::Playing;
+        writeAt_ = cut.plan.from + static_cast<Frames>(got);
         return;
     }
+    phase_ = Phase::Ending;
+    soundEnd_ = cut.plan.from + cut.plan.fadeFrames;
     if (!timing) {
-        Drain();
+        EndWhenHeard(soundEnd_);
         return;
     }
-    const auto untilHeard =
-        static_cast<pa_usec_t>(cut.plan.untilFadeHeard) * PA_USEC_PER_SEC / static_cast<pa_usec_t>(rate_);
-    DoneAfter(std::min(untilHeard, LongestWait) + 2 * PA_USEC_PER_MSEC);
+    TellEndAfter(static_cast<pa_usec_t>(cut.plan.untilFadeHeard) * PA_USEC_PER_SEC /
+                 static_cast<pa_usec_t>(format_.sampleRate));
 }
 
 void PulseStream::Refill()
 {
-    if (!HasSound() || !Ready())
+    if (phase_ == Phase::Creating || phase_ == Phase::Fresh)
         return;
     const std::size_t bytes = pa_stream_writable_size(stream_);
     if (bytes != static_cast<std::size_t>(-1))
         Fill(bytes);
 }
 
-// Frames go where the sound's next frame belongs; after a cut that may be short of what was sent
-// (silence past the new sound's frames read so far), and the server is told so.
-void PulseStream::Write(std::int64_t at, const float* frames, std::size_t count)
+// Frames go where the next frame belongs; after a cut that may be short of what was sent (silence
+// past the new sound's frames read so far), and the server is told so.
+void PulseStream::Write(Frames at, const float* frames, Frames count)
 {
-    if (count == 0)
+    if (count <= 0)
         return;
-    const bool follows = at == history_.End();
+    const bool follows = at == history_->End();
     if (!follows)
-        history_.RewindTo(at);
-    pa_stream_write(stream_, frames, count * frameBytes_, nullptr,
-                    follows ? 0 : at * static_cast<std::int64_t>(frameBytes_),
+        history_->RewindTo(at);
+    pa_stream_write(stream_, frames, static_cast<std::size_t>(count) * frameBytes_, nullptr,
+                    follows ? 0 : at * static_cast<Frames>(frameBytes_),
                     follows ? PA_SEEK_RELATIVE : PA_SEEK_ABSOLUTE);
-    history_.Append(frames, count);
-    writeAt_ = at + static_cast<std::int64_t>(count);
+    history_->Append(frames, static_cast<std::size_t>(count));
+    writeAt_ = at + count;
 }
 
 void PulseStream::OnWritable(pa_stream*, std::size_t bytes, void* self)
 {
     auto* stream = static_cast<PulseStream*>(self);
-    if (stream->HasSound())
-        stream->Fill(bytes);
+    if (stream->phase_ == Phase::Creating || stream->phase_ == Phase::Fresh)
+        return;
+    stream->requests_[stream->nextRequest_++ % stream->requests_.size()] =
+        static_cast<Frames>(bytes / stream->frameBytes_);
+    stream->Fill(bytes);
+}
+
+void PulseStream::Fill(std::size_t bytes)
+{
+    if (phase_ == Phase::Playing)
+        FillWithSound(bytes);
+    else
+        FillWithSilence(bytes);
 }
 
 // Decodes straight into the server's memory, as much as it asked for and the reader has; what the
-// reader does not have yet follows in Refill(). At the end of the sound the stream drains, so the
-// last frames are heard before it goes.
-void PulseStream::Fill(std::size_t bytes)
+// reader does not have yet follows in Refill(). After the sound's last frame, silence follows.
+void PulseStream::FillWithSound(std::size_t bytes)
 {
     while (bytes >= frameBytes_) {
         if (sound_->Exhausted()) {
-            FinishWithSilence();
+            phase_ = Phase::Ending;
+            soundEnd_ = writeAt_;
+            EndWhenHeard(soundEnd_);
+            FillWithSilence(bytes);
             return;
         }
         void* data = nullptr;
@@ -267,82 +344,78 @@ void PulseStream::Fill(std::size_t bytes)
         const std::size_t got = sound_->Read(static_cast<float*>(data), std::min(size, bytes) / frameBytes_);
         if (got == 0) {
             pa_stream_cancel_write(stream_);
-            if (sound_->Exhausted())
-                FinishWithSilence();
-            return;
+            if (!sound_->Exhausted())
+                return;
+            continue;
         }
-        Write(writeAt_, static_cast<const float*>(data), got);
+        Write(writeAt_, static_cast<const float*>(data), static_cast<Frames>(got));
         bytes -= got * frameBytes_;
     }
 }
 
-// The server's resampler holds back the last few frames of a sound whose rate is not the sink's
-// until more data pushes them through; a little silence after the end makes them heard.
-void PulseStream::FinishWithSilence()
+void PulseStream::FillWithSilence(std::size_t bytes)
 {
-    std::vector<float> silence(FramesIn(rate_, SilenceAfterEndMilliseconds) *
-                               static_cast<std::size_t>(channels_));
-    Write(writeAt_, silence.data(), silence.size() / static_cast<std::size_t>(channels_));
-    Drain();
+    while (bytes >= frameBytes_) {
+        void* data = nullptr;
+        std::size_t size = bytes;
+        if (pa_stream_begin_write(stream_, &data, &size) < 0 || !data)
+            return;
+        size = std::min(size, bytes) / frameBytes_ * frameBytes_;
+        std::memset(data, 0, size);
+        Write(writeAt_, static_cast<const float*>(data), static_cast<Frames>(size / frameBytes_));
+        bytes -= size;
+    }
 }
 
-void PulseStream::Drain()
+// The sound's end is heard once the sink has played what it holds before it: the stream asks where
+// the server is, and waits for that.
+void PulseStream::EndWhenHeard(Frames end)
 {
-    ending_ = true;
-    drain_ = pa_stream_drain(stream_, &PulseStream::OnDrained, this);
-    if (!drain_)
-        listener_.StreamDone();
+    soundEnd_ = end;
+    if (!KeepUntilAnswered(pa_stream_update_timing_info(stream_, &PulseStream::OnTimingForTheEnd, this)))
+        TellEndAfter(static_cast<pa_usec_t>(BufferMilliseconds) * PA_USEC_PER_MSEC);
 }
 
-// The server acknowledges a drain when the sink has taken the last frame, which is still in the
-// sink's own buffer; leaving now would make the server take it back unheard (a click). So the
-// stream stays until the sink's latency has passed.
-void PulseStream::OnDrained(pa_stream* stream, int, void* self)
+void PulseStream::OnTimingForTheEnd(pa_stream* stream, int success, void* self)
 {
     auto* owner = static_cast<PulseStream*>(self);
-    pa_operation_unref(owner->drain_);
-    owner->drain_ = nullptr;
-    if (!owner->Track(pa_stream_update_timing_info(stream, &PulseStream::OnTimingAfterDrain, self)))
-        owner->listener_.StreamDone();
-}
-
-void PulseStream::OnTimingAfterDrain(pa_stream* stream, int success, void* self)
-{
-    auto* owner = static_cast<PulseStream*>(self);
-    if (!owner->ending_ || owner->drain_ || owner->playedOut_)
-        return; // a sound was cut in meanwhile
+    if (owner->phase_ != Phase::Ending || owner->endHeard_)
+        return; // a sound was cut in meanwhile, or the end is already timed
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
-    owner->DoneAfter(std::min<pa_usec_t>(timing ? timing->sink_usec : 0, 500 * PA_USEC_PER_MSEC) +
-                     2 * PA_USEC_PER_MSEC);
+    if (!timing || timing->read_index_corrupt) {
+        owner->TellEndAfter(static_cast<pa_usec_t>(BufferMilliseconds) * PA_USEC_PER_MSEC);
+        return;
+    }
+    const CutPlan::Position now = owner->PositionOf(*timing);
+    const Frames heard = now.read - now.sinkLatency + now.sinceReport;
+    owner->TellEndAfter(static_cast<pa_usec_t>(std::max<Frames>(owner->soundEnd_ - heard, 0)) *
+                        PA_USEC_PER_SEC / static_cast<pa_usec_t>(owner->format_.sampleRate));
 }
 
-void PulseStream::DoneAfter(pa_usec_t wait)
+void PulseStream::TellEndAfter(pa_usec_t wait)
 {
+    StopWaitingForTheEnd();
     timeval at{};
-    pa_timeval_add(pa_gettimeofday(&at), wait);
-    playedOut_ = api_->time_new(api_, &at, &PulseStream::OnPlayedOut, this);
+    pa_timeval_add(pa_gettimeofday(&at), std::min(wait, LongestWait) + 2 * PA_USEC_PER_MSEC);
+    endHeard_ = api_->time_new(api_, &at, &PulseStream::OnEndHeard, this);
 }
 
-// A sound cut into a stream that was ending keeps it: the drain and the wait for the end are off.
-void PulseStream::StopWaiting()
+void PulseStream::StopWaitingForTheEnd()
 {
-    if (drain_) {
-        pa_operation_cancel(drain_);
-        pa_operation_unref(drain_);
-        drain_ = nullptr;
-    }
-    if (playedOut_) {
-        api_->time_free(playedOut_);
-        playedOut_ = nullptr;
-    }
+    if (!endHeard_)
+        return;
+    api_->time_free(endHeard_);
+    endHeard_ = nullptr;
 }
 
-void PulseStream::OnPlayedOut(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*, void* self)
+void PulseStream::OnEndHeard(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*, void* self)
 {
     auto* stream = static_cast<PulseStream*>(self);
     api->time_free(timer);
-    stream->playedOut_ = nullptr;
-    stream->listener_.StreamDone();
+    stream->endHeard_ = nullptr;
+    stream->sound_.reset();
+    stream->phase_ = Phase::Silent;
+    stream->listener_.SoundHeardToItsEnd();
 }
 
 void PulseStream::OnState(pa_stream* stream, void* self)
@@ -354,9 +427,10 @@ void PulseStream::OnState(pa_stream* stream, void* self)
             owner->api_->time_free(owner->readyDeadline_);
             owner->readyDeadline_ = nullptr;
         }
-        owner->Track(pa_context_get_sink_info_by_index(owner->connection_.Context(),
-                                                       pa_stream_get_device_index(stream),
-                                                       &PulseStream::OnSinkInfo, self));
+        owner->BecomeReady();
+        owner->KeepUntilAnswered(pa_context_get_sink_info_by_index(owner->connection_.Context(),
+                                                                   pa_stream_get_device_index(stream),
+                                                                   &PulseStream::OnSinkInfo, self));
         owner->listener_.StreamReady();
         break;
     // Usually the server went away.
@@ -378,8 +452,8 @@ void PulseStream::OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, voi
         owner->sinkRewinds_ = owner->connection_.Rewinds() && (info->flags & PA_SINK_DYNAMIC_LATENCY);
 }
 
-// A server that hangs after the connection answers nothing about a new stream; its sound is given
-// up like one that found no server, rather than heard whenever the server comes back.
+// A server that hangs after the connection answers nothing about a new stream; it is given up like
+// one that found no server, rather than heard whenever the server comes back.
 void PulseStream::OnReadyTimeout(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
                                  void* self)
 {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include "platform/sound/CutPlan.h"
+#include "platform/sound/OutputFormat.h"
 #include "platform/sound/SampleHistory.h"
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <pulse/pulseaudio.h>
 #include <vector>
 
@@ -16,14 +19,23 @@ namespace plat
 class PulseConnection;
 class SoundReader;
 
-// One playback stream on the server and the sound that goes into it, at the sound's own rate and
-// channel count, decoded as the server asks for data. A sound that follows in the same format is
-// cut into the same stream (see CutTo), so it costs no new stream; the stream goes when its last
-// sound has played out.
+// The one playback stream on the server, in the sink's own rate and speakers (float samples), so
+// that every sound, whatever its file's format, goes into it: the sounds are converted to its
+// format as they are read (see SoundReader). A sound that follows another is cut in where the
+// listener is (see CutTo); after a sound, the stream plays silence, so that the next one is a cut
+// too and costs no new stream. The owner lets it go when it has been silent for a while.
 class PulseStream
 {
 public:
     static constexpr int BufferMilliseconds = 50;
+
+    enum class Phase {
+        Creating, // asked of the server, not yet made
+        Fresh,    // made, and nothing written yet
+        Playing,  // a sound goes into it
+        Ending,   // the sound's last frame (or its fade) is written, and not yet heard
+        Silent,   // silence goes into it
+    };
 
     // What the stream tells its owner, on the output's thread.
     class Listener
@@ -32,7 +44,9 @@ public:
         virtual void StreamReady() = 0;
         virtual void StreamStarted() = 0;
         virtual void StreamUnderflow() = 0;
-        // It failed, played out after its last sound, or was not ready in time: it has to go.
+        // The sound in it has been heard to its end (played out, or faded out by a cut to silence).
+        virtual void SoundHeardToItsEnd() = 0;
+        // It failed, or the server went away: it has to go.
         virtual void StreamDone() = 0;
         virtual void StreamTiming(const pa_timing_info* timing) = 0;
 
@@ -40,87 +54,92 @@ public:
         ~Listener() = default;
     };
 
-    // Asks the server for a stream for `sound` (ready to read); nullptr when it refuses at once.
-    // A stream the server has not made by `readyBy` is done.
+    // Asks the server for a stream at the default sink's rate and speakers; nullptr when it refuses
+    // at once. A stream the server has not made by `readyBy` is done.
     static std::unique_ptr<PulseStream> Create(PulseConnection& connection, pa_mainloop_api* api,
-                                               std::unique_ptr<SoundReader> sound, const timeval& readyBy,
-                                               Listener& listener);
+                                               const timeval& readyBy, Listener& listener);
     // The stream leaves the server; nothing more is reported.
     ~PulseStream();
     PulseStream(const PulseStream&) = delete;
     PulseStream& operator=(const PulseStream&) = delete;
 
-    bool Creating() const;
-    bool Ready() const;
+    Phase CurrentPhase() const { return phase_; }
+    // Once made: the format every sound is converted to.
+    const OutputFormat& Format() const { return format_; }
     bool Started() const { return started_; }
-    // A sound is in it that has not ended (neither played to its end, nor faded out).
-    bool HasSound() const { return sound_ && !ending_; }
-    bool Matches(const SoundReader& sound) const;
+    // A sound is in it that has not been heard to its end.
+    bool HasSound() const { return phase_ == Phase::Playing || phase_ == Phase::Ending; }
+    // The last cut made, with the position it was planned from (for tests).
+    struct LastCut {
+        CutPlan::Position position;
+        CutPlan plan;
+    };
+    const std::optional<LastCut>& LastCutMade() const { return lastCut_; }
 
-    // While the server makes the stream, it can be given another sound of its format instead: none
-    // of the first was played.
-    void Hand(std::unique_ptr<SoundReader> sound);
-    // A stream still being made goes once the server has made it.
-    void GoWhenReady() { goWhenReady_ = true; }
-    bool GoesWhenReady() const { return goWhenReady_; }
-
+    // The first sound of a fresh stream, from the stream's first frame.
+    void Start(std::unique_ptr<SoundReader> sound);
     // Asks where the server is; StreamTiming() has the answer.
     void AskTiming();
     // Ends the sound in it where the listener is now (timing: a fresh report, or null when the
     // server gave none): a short fade of the frames that were there, and with it `next` from its
-    // first frame, or silence when there is no next sound; then the stream is done once the fade
-    // has been heard.
+    // first frame, or silence when there is no next sound.
     void CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing);
     // The sound has more frames for a server that asked for them before.
     void Refill();
 
 private:
-    struct Cut {
+    struct Overwrite {
         CutPlan plan;
         std::vector<float> frames; // from plan.from on: the fade, then silence
     };
-    Cut FadeWhereHeard(const pa_timing_info& timing, std::size_t fadeFrames);
-    Cut FadeAfterTheEnd(std::size_t fadeFrames);
+    Overwrite FadeWhereHeard(const pa_timing_info& timing, Frames fadeFrames);
+    Overwrite FadeAfterTheEnd(Frames fadeFrames);
+    CutPlan::Position PositionOf(const pa_timing_info& timing) const;
+    Frames TakenAhead() const;
 
-    PulseStream(PulseConnection& connection, pa_mainloop_api* api, pa_stream* stream,
-                std::unique_ptr<SoundReader> sound, Listener& listener);
+    PulseStream(PulseConnection& connection, pa_mainloop_api* api, pa_stream* stream, Listener& listener);
 
+    void BecomeReady();
     void Fill(std::size_t bytes);
-    void Write(std::int64_t at, const float* frames, std::size_t count);
-    void FinishWithSilence();
-    void Drain();
-    void DoneAfter(pa_usec_t wait);
-    void StopWaiting();
-    bool Track(pa_operation* operation);
+    void FillWithSound(std::size_t bytes);
+    void FillWithSilence(std::size_t bytes);
+    void Write(Frames at, const float* frames, Frames count);
+    void EndWhenHeard(Frames end);
+    void TellEndAfter(pa_usec_t wait);
+    void StopWaitingForTheEnd();
+    bool KeepUntilAnswered(pa_operation* operation);
+    Frames FramesIn(pa_usec_t usec) const;
 
     static void OnState(pa_stream* stream, void* self);
     static void OnWritable(pa_stream* stream, std::size_t bytes, void* self);
     static void OnStarted(pa_stream* stream, void* self);
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnTiming(pa_stream* stream, int success, void* self);
+    static void OnTimingForTheEnd(pa_stream* stream, int success, void* self);
     static void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self);
-    static void OnDrained(pa_stream* stream, int success, void* self);
-    static void OnTimingAfterDrain(pa_stream* stream, int success, void* self);
     static void OnReadyTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
-    static void OnPlayedOut(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
+    static void OnEndHeard(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
     PulseConnection& connection_;
     pa_mainloop_api* api_;
     pa_stream* stream_;
     Listener& listener_;
+    Phase phase_ = Phase::Creating;
+    OutputFormat format_;
+    std::size_t frameBytes_ = 0;
     std::unique_ptr<SoundReader> sound_;
-    int rate_;
-    int channels_;
-    std::size_t frameBytes_;
-    SampleHistory history_;
-    std::int64_t writeAt_ = 0; // where the sound's next frame goes
+    std::optional<SampleHistory> history_;
+    Frames writeAt_ = 0;  // where the next frame goes
+    Frames soundEnd_ = 0; // one past the last frame of the sound that is ending
     bool started_ = false;
     bool sinkRewinds_ = false; // see CutPlan; false until the sink's kind is known
-    bool ending_ = false;
-    bool goWhenReady_ = false;
+    // The sizes of the server's latest requests once it plays: on a server that takes a whole
+    // period at a time, the largest is at least one period.
+    std::array<Frames, 8> requests_{};
+    std::size_t nextRequest_ = 0;
+    std::optional<LastCut> lastCut_;
     pa_time_event* readyDeadline_ = nullptr;
-    pa_time_event* playedOut_ = nullptr;
-    pa_operation* drain_ = nullptr;
+    pa_time_event* endHeard_ = nullptr;
     // Reports asked for and not yet answered: they are called off when the stream goes, as their
     // answers would come to a stream that is no more.
     std::vector<pa_operation*> asked_;

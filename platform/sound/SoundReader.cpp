@@ -3,11 +3,13 @@
 
 #include "platform/sound/SoundReader.h"
 
+#include "platform/sound/FormatConverter.h"
 #include "platform/sound/SoundDecoder.h"
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,8 +29,10 @@ constexpr std::size_t MostSamplesAhead = std::size_t{1} << 20;
 // may be destroyed while its thread still reads.
 struct SoundReader::Shared {
     mutable std::mutex mutex;
-    std::condition_variable roomMade;
-    std::function<void()> wake; // cleared when the reader is given up
+    std::condition_variable changed; // room made, the format told, or given up
+    std::function<void()> wake;      // cleared when the reader is given up
+    bool converts = false;
+    std::optional<OutputFormat> output; // what a converting reader was told
     State state = State::Opening;
     int sampleRate = 0;
     int channels = 0;
@@ -40,11 +44,27 @@ struct SoundReader::Shared {
     bool starved = false; // Read() found nothing while more was to come
 
     bool GivenUp() const { return !wake; }
+    // Appends as many of `frames` as there is room for; how many that was.
+    std::size_t Put(const float* frames, std::size_t available);
 };
 
-SoundReader::SoundReader(SoundFile file, std::function<void()> wake) : shared_(std::make_shared<Shared>())
+std::size_t SoundReader::Shared::Put(const float* frames, std::size_t available)
+{
+    const auto width = static_cast<std::size_t>(channels);
+    const std::size_t put = std::min(available, capacity - count);
+    for (std::size_t i = 0; i < put; ++i) {
+        const std::size_t slot = (first + count + i) % capacity;
+        std::copy_n(frames + i * width, width, ring.data() + slot * width);
+    }
+    count += put;
+    return put;
+}
+
+SoundReader::SoundReader(SoundFile file, std::function<void()> wake, Conversion conversion)
+    : shared_(std::make_shared<Shared>())
 {
     shared_->wake = std::move(wake);
+    shared_->converts = conversion == Conversion::ToOutputFormat;
     try {
         std::thread([shared = shared_, file = std::move(file)] { ReadAhead(shared, file); }).detach();
     } catch (const std::system_error&) {
@@ -58,7 +78,18 @@ SoundReader::~SoundReader()
         std::lock_guard lock(shared_->mutex);
         shared_->wake = nullptr;
     }
-    shared_->roomMade.notify_all();
+    shared_->changed.notify_all();
+}
+
+void SoundReader::SetOutputFormat(const OutputFormat& format)
+{
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (!shared_->converts || shared_->output)
+            return;
+        shared_->output = format;
+    }
+    shared_->changed.notify_all();
 }
 
 // The decoder is made, used and destroyed on this thread only, so that closing a file on a stalled
@@ -67,9 +98,10 @@ void SoundReader::ReadAhead(const std::shared_ptr<Shared>& shared, const SoundFi
 {
     const std::unique_ptr<SoundDecoder> sound = file.Open();
     Shared& s = *shared;
+    std::unique_ptr<FormatConverter> converter;
     std::size_t chunkFrames = 0;
     {
-        std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
         if (s.GivenUp())
             return;
         if (!sound) {
@@ -77,39 +109,61 @@ void SoundReader::ReadAhead(const std::shared_ptr<Shared>& shared, const SoundFi
             s.wake();
             return;
         }
-        s.sampleRate = sound->SampleRate();
-        s.channels = sound->Channels();
+        if (s.converts) {
+            if (!s.output) {
+                s.state = State::Opened;
+                s.wake();
+                s.changed.wait(lock, [&] { return s.GivenUp() || s.output; });
+                if (s.GivenUp())
+                    return;
+            }
+            converter = std::make_unique<FormatConverter>(sound->SampleRate(), sound->Channels(), *s.output);
+            if (!converter->Usable() || s.output->Channels() < 1) {
+                s.state = State::Failed;
+                s.wake();
+                return;
+            }
+        }
+        s.sampleRate = converter ? s.output->sampleRate : sound->SampleRate();
+        s.channels = converter ? s.output->Channels() : sound->Channels();
         const auto byTime = static_cast<std::size_t>(s.sampleRate) * AheadMilliseconds / 1000;
         s.capacity = std::max<std::size_t>(2, std::min(byTime, MostSamplesAhead / s.channels));
         s.ring.resize(s.capacity * s.channels);
         chunkFrames = std::clamp<std::size_t>(
-            static_cast<std::size_t>(s.sampleRate) * ChunkMilliseconds / 1000, 1, s.capacity / 2);
+            static_cast<std::size_t>(sound->SampleRate()) * ChunkMilliseconds / 1000, 1, s.capacity / 2);
     }
-    std::vector<float> chunk(chunkFrames * s.channels);
+    const auto width = static_cast<std::size_t>(sound->Channels());
+    std::vector<float> chunk(chunkFrames * width);
+    std::vector<float> pending; // decoded (and converted) frames not yet in the ring
+    bool decoded = false;
     for (;;) {
-        {
-            std::unique_lock lock(s.mutex);
-            s.roomMade.wait(lock, [&] { return s.GivenUp() || s.capacity - s.count >= chunkFrames; });
-            if (s.GivenUp())
-                return;
+        if (pending.empty() && !decoded) {
+            const std::size_t got = sound->Read(chunk.data(), chunkFrames);
+            decoded = got == 0;
+            if (!converter)
+                pending.assign(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * width));
+            else if (decoded)
+                converter->Finish(pending);
+            else
+                converter->Convert(chunk.data(), got, pending);
         }
-        const std::size_t got = sound->Read(chunk.data(), chunkFrames);
-        std::lock_guard lock(s.mutex);
+        std::unique_lock lock(s.mutex);
+        s.changed.wait(lock, [&] { return s.GivenUp() || pending.empty() || s.count < s.capacity; });
         if (s.GivenUp())
             return;
-        for (std::size_t i = 0; i < got; ++i) {
-            const std::size_t slot = (s.first + s.count + i) % s.capacity;
-            std::copy_n(chunk.data() + i * s.channels, s.channels, s.ring.data() + slot * s.channels);
-        }
-        s.count += got;
-        s.ended = got == 0;
-        const bool announce = s.state == State::Opening || s.starved;
+        const std::size_t put = s.Put(pending.data(), pending.size() / static_cast<std::size_t>(s.channels));
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(put * s.channels));
+        s.ended = decoded && pending.empty();
+        const bool announce = s.state != State::Ready || s.starved;
         s.state = State::Ready;
         s.starved = false;
         if (announce)
             s.wake();
         if (s.ended)
             return;
+        // Decodes on in whole chunks, once there is room for one.
+        if (pending.empty())
+            s.changed.wait(lock, [&] { return s.GivenUp() || s.capacity - s.count >= chunkFrames; });
     }
 }
 
@@ -138,12 +192,20 @@ bool SoundReader::SameFormatAs(int sampleRate, int channels) const
            shared_->channels == channels;
 }
 
+bool SoundReader::ConvertsTo(const OutputFormat& format) const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->output && *shared_->output == format;
+}
+
 std::size_t SoundReader::Read(float* out, std::size_t frames)
 {
     Shared& s = *shared_;
     std::size_t taken = 0;
     {
         std::lock_guard lock(s.mutex);
+        if (s.state != State::Ready)
+            return 0;
         taken = std::min(frames, s.count);
         for (std::size_t i = 0; i < taken; ++i) {
             const std::size_t slot = (s.first + i) % s.capacity;
@@ -155,7 +217,7 @@ std::size_t SoundReader::Read(float* out, std::size_t frames)
         }
         s.starved = taken < frames && !s.ended && s.state != State::Failed;
     }
-    s.roomMade.notify_one();
+    s.changed.notify_all();
     return taken;
 }
 

@@ -19,9 +19,9 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         const char* what;
         CutPlan::Position now;
         CutPlan::Sent sent;
-        std::int64_t from;
-        std::size_t fade;
-        std::int64_t untilFadeHeard;
+        plat::Frames from;
+        plat::Frames fade;
+        plat::Frames untilFadeHeard;
     } cases[] = {
         // The sink has mixed 400 frames past what is heard; the cut goes before them, not after.
         {"playing, sink ahead", {10000, true, 400, 30, true}, {0, 12000}, 10000 - 400 + 30 + 50, 220, 270},
@@ -29,6 +29,8 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         // A sink that does not rewind may take a latency's worth more before the cut reaches it.
         {"no rewind, sink ahead", {10000, true, 400, 30, false}, {0, 12000}, 10000 + 30 + 400, 220, 1020},
         {"no rewind, latency below the margin", {10000, true, 20, 0, false}, {0, 12000}, 10050, 220, 290},
+        // A server that takes a whole period at once (1024 frames and the margin) may be past more.
+        {"no rewind, a period taken ahead", {10000, true, 30, 10, false, 1074}, {0, 12000}, 11084, 220, 1324},
         // Not playing: the read index stands still and nothing past it was heard.
         {"waiting for its first data", {0, false, 400, 500}, {0, 3000}, 0, 220, 0},
         {"run dry after its end", {5000, false, 0, 800}, {0, 4000}, 5000, 0, 0},

@@ -136,7 +136,7 @@ protected:
     int StreamsLeft()
     {
         int streams = server_.PlaybackStreams();
-        for (int i = 0; i < 100 && streams != 0; ++i) {
+        for (int i = 0; i < (PulseAudioOutput::IdleMilliseconds + 2000) / 10 && streams != 0; ++i) {
             std::this_thread::sleep_for(10ms);
             streams = server_.PlaybackStreams();
         }
@@ -488,7 +488,7 @@ TEST_F(PulseAudioOutputTest, StreamsCutOffWhileBeingCreatedAreNeverTwoOnTheServe
         PlaySoundA(tone.c_str(), nullptr, Play);
         std::this_thread::sleep_for(std::chrono::microseconds(1000 * (i % 4)));
     }
-    const auto deadline = Clock::now() + 3s;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(PulseAudioOutput::IdleMilliseconds) + 3s;
     while (server_.PlaybackStreams() != 0 && Clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
 

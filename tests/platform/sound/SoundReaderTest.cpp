@@ -84,6 +84,40 @@ TEST_F(SoundReaderTest, HandsOutExactlyTheFilesFrames)
     EXPECT_EQ(heard, expected);
 }
 
+// A reader for the output waits, file open, to be told the output's format, then hands out the
+// sound in it: as long as the file, at the output's rate, on every speaker, at the same pitch.
+TEST_F(SoundReaderTest, ConvertsToTheOutputsFormatOnceToldIt)
+{
+    const std::string path = Path("mono.wav");
+    ASSERT_TRUE(tonefiles::WriteTone(path, 441, 1.0, 22050, 1));
+    Wakes wakes;
+    SoundReader reader(*SoundFile::Find(path), wakes.Callback(), SoundReader::Conversion::ToOutputFormat);
+    ASSERT_EQ(wakes.WaitWhileOpening(reader), SoundReader::State::Opened);
+    float none[2];
+    EXPECT_EQ(reader.Read(none, 1), 0u);
+
+    const plat::OutputFormat output{44100, plat::OutputFormat::WaveSpeakers(2)};
+    reader.SetOutputFormat(output);
+    std::vector<float> heard;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!reader.Exhausted() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<float> out(4096 * 2);
+        const std::size_t got = reader.Read(out.data(), 4096);
+        heard.insert(heard.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got * 2));
+    }
+    EXPECT_TRUE(reader.ConvertsTo(output));
+    EXPECT_TRUE(reader.SameFormatAs(44100, 2));
+    EXPECT_NEAR(static_cast<double>(heard.size() / 2), 44100.0, 2.0);
+    int crossings = 0;
+    int unequal = 0;
+    for (std::size_t i = 2; i < heard.size(); i += 2) {
+        unequal += heard[i] != heard[i + 1];
+        crossings += (heard[i - 2] < 0) != (heard[i] < 0);
+    }
+    EXPECT_EQ(unequal, 0);
+    EXPECT_NEAR(crossings, 2 * 441, 4);
+}
+
 TEST_F(SoundReaderTest, AFileThatIsNotASoundFails)
 {
     const std::string path = Path("text.wav");
