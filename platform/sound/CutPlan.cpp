@@ -17,7 +17,7 @@ CutPlan CutPlan::For(const Position& now, const Sent& sent, Frames fadeFrames, F
     const Frames ahead = std::max({margin, now.sinkLatency, now.takenAhead});
     Frames at = now.read;
     if (now.playing)
-        at = now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead;
+        at = now.transit + (now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead);
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)

@@ -15,7 +15,8 @@ namespace plat
 //
 // The cut goes where the listener is now, where the sink can take back what it has mixed ahead
 // (it rewinds): a write there makes it mix that part again. So the cut lands at the frame the sink
-// is playing plus a margin for the write to get there. A server that cannot rewind would drop what
+// is playing plus a margin and the time the write takes to get there (which a busy machine
+// lengthens). A server that cannot rewind would drop what
 // is written behind what it has taken, and with it the start of the next sound; there the cut
 // lands past what it may have taken by the time the write arrives: its read index and the time
 // since the report, plus what it takes ahead of its read index (a sink's latency, or a whole
@@ -31,6 +32,7 @@ struct CutPlan {
         Frames sinceReport = 0;   // time passed since the report
         bool sinkRewinds = false; // the sink mixes again what is written behind its read index
         Frames takenAhead = 0;    // what a server that does not rewind may take past its read index
+        Frames transit = 0;       // how long a write takes to reach the server now (half a round trip)
     };
     // What is still known of the frames sent.
     struct Sent {

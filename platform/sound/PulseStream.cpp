@@ -211,7 +211,8 @@ CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
             .sinkLatency = FramesIn(timing.sink_usec),
             .sinceReport = FramesIn(Since(timing.timestamp)),
             .sinkRewinds = sinkRewinds_,
-            .takenAhead = TakenAhead()};
+            .takenAhead = TakenAhead(),
+            .transit = FramesIn(timing.transport_usec)};
 }
 
 // The old sound fades from the frame heard now plus a margin (see CutPlan). The overwrite reaches

@@ -31,6 +31,9 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         {"no rewind, latency below the margin", {10000, true, 20, 0, false}, {0, 12000}, 10050, 220, 290},
         // A server that takes a whole period at once (1024 frames and the margin) may be past more.
         {"no rewind, a period taken ahead", {10000, true, 30, 10, false, 1074}, {0, 12000}, 11084, 220, 1324},
+        // A write that takes longer to reach the server lands that much later, either way.
+        {"busy, sink ahead", {10000, true, 400, 30, true, 0, 300}, {0, 12000}, 9980, 220, 570},
+        {"busy, no rewind", {10000, true, 400, 30, false, 0, 300}, {0, 12000}, 10730, 220, 1320},
         // Not playing: the read index stands still and nothing past it was heard.
         {"waiting for its first data", {0, false, 400, 500}, {0, 3000}, 0, 220, 0},
         {"run dry after its end", {5000, false, 0, 800}, {0, 4000}, 5000, 0, 0},
