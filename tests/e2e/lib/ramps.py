@@ -85,12 +85,13 @@ def read_wave(path):
     return rate, [v * scale for v in values[::channels]]
 
 
-def starts(x, rate):
-    """Indexes of the frames above LOUD that follow 20 ms without one: the ramp sounds' starts."""
+def starts(x, rate, length):
+    """Indexes of the frames above LOUD that follow 20 ms without one: the ramp sounds' starts.
+    Within LENGTH frames of a start, the sound after a break is that start's, not a new one."""
     gap, found = 2 * rate, []
     for i, v in enumerate(x):
         if abs(v) > LOUD:
-            if gap >= 0.02 * rate:
+            if gap >= 0.02 * rate and (not found or i - found[-1] >= length):
                 found.append(i)
             gap = 0
         else:
@@ -145,7 +146,7 @@ def main(argv):
         print("the recording is at %d Hz, the sound at %d Hz" % (rate, ref_rate))
         return 1
     counts = {"silence": [0, 0], "cut": [0, 0]}
-    for n, i in enumerate(starts(x, rate)):
+    for n, i in enumerate(starts(x, rate, len(ref))):
         kind, wrong = judge(x, i, ref, rate)
         counts[kind][0] += wrong is None
         counts[kind][1] += 1
