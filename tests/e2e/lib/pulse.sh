@@ -10,9 +10,10 @@
 #                                answers and the keep-alive recorder is attached (the null sink may
 #                                still run in 2-second blocks for a while)
 #   pulse_record_start FILE [MSEC [RATE]]
-#                                record the null sink's monitor into FILE (wave, float, stereo, at RATE,
-#                                44100 Hz), read in MSEC-ms fragments (20; 1000 keeps what a rewind
-#                                replaces from reaching the file: see PULSE_SINK_REWINDS)
+#                                record the null sink's monitor into FILE (wave, float, stereo, at RATE
+#                                Hz, 44100), read in MSEC-ms fragments (20; with 1000, what a rewind
+#                                replaces on the sink is replaced in the recording too: see
+#                                PULSE_SINK_REWINDS)
 #   pulse_sink_rate              the null sink's sample rate (Hz): 44100 on PulseAudio, 48000 on PipeWire
 #   pulse_wait_no_streams [SECONDS]
 #                                wait until no playback stream is left on the server, up to SECONDS
