@@ -109,20 +109,20 @@ row() { # window n: a click on the file list's row N (the file plays)
     play click "$1" 250 $((50 + 16 * $2))
 }
 
-# Watches the monitor from just before ACTION, and appends "condition build case ms" to the runs.
+# The time from ACTION to the next onset on the monitor (one watch runs through the condition:
+# every loud onset is a ramp sound's start, as only they rise above NEW_LEVEL); "condition build
+# case ms" goes to the runs, ms "-" when no sound came within a second.
 measure() { # build case action...
-    local build=$1 kind=$2 start delay end
+    local build=$1 kind=$2 start delay end seen
     shift 2
-    pulse_watch_first "$W/first" "$watch_msec" "$NEW_LEVEL" || fail "the monitor watch did not attach"
-    sleep 0.1
+    seen=$(wc -l <"$W/onsets")
     start=$(now_us)
     "$@"
     end=$(($(now_ms) + 1000))
-    while [ ! -s "$W/first" ] && [ "$(now_ms)" -lt "$end" ]; do
-        sleep 0.01
+    while [ "$(wc -l <"$W/onsets")" -le "$seen" ] && [ "$(now_ms)" -lt "$end" ]; do
+        sleep 0.005
     done
-    pulse_watch_stop
-    delay=$([ -s "$W/first" ] && awk -v start="$start" '{ printf "%.2f\n", $1 - start / 1000 }' "$W/first")
+    delay=$(awk -v n="$((seen + 1))" -v start="$start" 'NR == n { printf "%.2f\n", $1 - start / 1000 }' "$W/onsets")
     echo "$cond $build $kind ${delay:--}" >>"$W/runs"
 }
 
@@ -164,6 +164,7 @@ declare -A WARM IDLE_WINDOW LAST_SOUND
 for cond in $conditions; do
     read -ra setting <<<"${SETTINGS[$cond]}"
     stop_programs
+    pulse_watch_stop
     pulse_stop
     for word in "${setting[@]}"; do
         [ "$word" = : ] && break
@@ -182,6 +183,7 @@ for cond in $conditions; do
             LAST_SOUND[$b-$i]=$(now_ms)
         done
     done
+    pulse_watch_first "$W/onsets" "$watch_msec" "$NEW_LEVEL" /dev/null 50 || fail "the monitor watch did not attach"
     echo "--- $cond: $rounds rounds" >&2
     for r in $(seq "$rounds"); do
         # The builds take turns going first.

@@ -20,13 +20,16 @@
 #                                (15: a player may keep its stream for a while after its last sound);
 #                                fails when one is left then. STREAMS_LEFT holds the count
 #   pulse_record_stop            stop that recording (the file is complete when this returns)
-#   pulse_watch_first FILE [MSEC [LEVEL [COPY]]]
+#   pulse_watch_first FILE [MSEC [LEVEL [COPY [QUIET_MS]]]]
 #                                watch the monitor, read in MSEC-ms fragments (5), for its first frame
 #                                above LEVEL (0.001, -60 dBFS): that frame's time (ms since the epoch,
-#                                see the FirstSound tool in TONKARO_TOOLS) goes to FILE; with COPY, all
-#                                the monitor carries goes there too (raw mono float, 44100 Hz), until
-#                                pulse_watch_stop. Returns once the watch is attached; fails when it
-#                                ended at once (a sound was playing already)
+#                                see the FirstSound tool in TONKARO_TOOLS) goes to FILE; with COPY (a
+#                                file, or /dev/null), all the monitor carries goes there too (raw mono
+#                                float, 44100 Hz), until pulse_watch_stop. With QUIET_MS, the watch goes
+#                                on until pulse_watch_stop and writes every onset, one a line: each
+#                                frame above LEVEL after at least QUIET_MS without one. Returns once
+#                                the watch is attached; fails when it ended at once (a sound was
+#                                playing already)
 #   pulse_watch_stop             end that watch
 #   pulse_dominant_frequency F   the strongest frequency in F (Hz, integer), from sox
 #   pulse_audible_seconds F      how long F is louder than -60 dBFS on some channel
@@ -170,7 +173,7 @@ pulse_watch_first() { # file [msec [level [copy]]]
     attached=$(_pulse_source_outputs)
     rm -f "$1"
     (parec --latency-msec="${2:-5}" -d null.monitor --raw --format=float32le --rate=44100 --channels=1 |
-        tee -p "${4:-/dev/null}" | "$TONKARO_TOOLS/FirstSound" 44100 "${3:-0.001}" >"$1") 2>/dev/null &
+        tee -p "${4:-/dev/null}" | "$TONKARO_TOOLS/FirstSound" 44100 "${3:-0.001}" ${5:+"$5"} >"$1") 2>/dev/null &
     PULSE_WATCH_PID=$!
     _pulse_wait_source_outputs $((attached + 1))
 }
