@@ -64,11 +64,12 @@ pipewire_launch() { # dir log
         sleep 0.02
     done
     pactl load-module module-null-sink sink_name=null >>"$log" 2>&1 || return 1
-    pactl set-default-sink null || return 1
-    # WirePlumber makes the choice the default; until then the server names none.
-    for _ in $(seq 500); do
+    # WirePlumber keeps the defaults and applies the choice: until it is up, the server refuses it
+    # ("Not supported"), and then names no default for a moment.
+    for _ in $(seq 200); do
+        pactl set-default-sink null 2>/dev/null
         [ "$(pactl get-default-sink 2>/dev/null)" = null ] && break
-        sleep 0.02
+        sleep 0.05
     done
     [ "$(pactl get-default-sink 2>/dev/null)" = null ] || return 1
     "${env[@]}" pw-metadata -n settings 0 clock.force-quantum "${PIPEWIRE_QUANTUM:-256}" >>"$log" 2>&1
