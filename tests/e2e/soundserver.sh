@@ -16,7 +16,7 @@ set -uo pipefail
 
 source "$(dirname "$0")/lib/e2e.sh"
 # The sound server starts later, in the cases.
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
+pulse_installed || skip "$(pulse_server_name), pactl, parec or sox not found"
 e2e_setup x pulse-folder import compare PingWindow FirstSound
 
 # The list is sorted: a, b, c, d, and e, a tone long enough to be playing when the server dies.
@@ -96,15 +96,12 @@ silence_case() { # name seconds
 }
 
 # Once its sounds are over, the program leaves no stream on the server (streams are ended with
-# their sounds, also those cut off before the server had set them up).
+# their sounds, also those cut off before the server had set them up). The program may keep its
+# stream for some seconds after its last sound, so that the next one starts at once: the wait
+# goes up to 15 s, and ends as soon as none is left.
 no_stream_left() { # when
-    local _ streams
-    for _ in $(seq 100); do
-        streams=$(pactl list short sink-inputs 2>/dev/null | wc -l)
-        [ "$streams" = 0 ] && break
-        sleep 0.02
-    done
-    check "$1: no stream left on the server ($streams)" [ "$streams" = 0 ]
+    pulse_wait_no_streams 15
+    check "$1: no stream left on the server ($STREAMS_LEFT)" [ "$STREAMS_LEFT" = 0 ]
 }
 
 not_near() { # hz expected
@@ -139,7 +136,7 @@ check "no server: back on the first file" wait_list equals "$W/first-row.png"
 nothing_reported "no server"
 
 # The server comes up; the program finds it on the next selection.
-pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")"
+pulse_start || fail "$(pulse_server_name) did not start: $(cat "$PULSE_DIR/server.log")"
 heard_case "server started, down arrow" "${HZ[b]}" 0.8 xdotool key Down
 PHASE=server
 moves_selection "server up, down arrow" Down
@@ -159,7 +156,7 @@ moves_selection "server gone, home" Home
 nothing_reported "server killed"
 
 # --- The server restarted: the next selection is heard, the right tone ---------------------------
-pulse_start || fail "PulseAudio did not start again: $(cat "$PULSE_DIR/server.log")"
+pulse_start || fail "$(pulse_server_name) did not start again: $(cat "$PULSE_DIR/server.log")"
 heard_case "server restarted, down arrow" "${HZ[b]}" 0.8 xdotool key Down
 RESTART_HEARD=$HEARD_AFTER
 heard_case "server restarted, down arrow again" "${HZ[c]}" 0.8 xdotool key Down

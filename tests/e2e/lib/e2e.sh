@@ -12,7 +12,8 @@
 #                         libraries started and removes $W. Last it starts the servers asked for.
 #                         NEEDs:
 #       x             a private X server (xvfb_start): DISPLAY
-#       pulse         a private PulseAudio server with a null sink, settled (pulse_start)
+#       pulse         a private sound server with a null sink, settled (pulse_start): PulseAudio,
+#                     or PipeWire when TONKARO_SOUND_SERVER=pipewire (see pulse.sh)
 #       pulse-folder  only the sound server's private folder (pulse_prepare): programs started now
 #                     find no server, and find the one a later pulse_start or pulse_launch brings up
 #       Name          (a capital first letter) the test tool Name is built in TONKARO_TOOLS
@@ -46,7 +47,7 @@ e2e_setup() { # need...
     for need in "$@"; do
         case $need in
         x) xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found" ;;
-        pulse) pulse_installed || skip "pulseaudio, pactl, parec or sox not found" ;;
+        pulse) pulse_installed || skip "$(pulse_server_name), pactl, parec or sox not found" ;;
         pulse-folder | [A-Z]*) ;;
         *) command -v "$need" >/dev/null || skip "$need not found" ;;
         esac
@@ -63,7 +64,7 @@ e2e_setup() { # need...
     for need in "$@"; do
         case $need in
         x) xvfb_start || fail "Xvfb did not start: $(cat "$XVFB_DIR/server.log" 2>/dev/null)" ;;
-        pulse) pulse_start || fail "PulseAudio did not start: $(cat "$PULSE_DIR/server.log")" ;;
+        pulse) pulse_start || fail "$(pulse_server_name) did not start: $(cat "$PULSE_DIR/server.log")" ;;
         pulse-folder) pulse_prepare || fail "no private folder for the sound server" ;;
         esac
     done
