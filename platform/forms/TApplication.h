@@ -6,8 +6,6 @@
 #include "platform/forms/TMethod.h"
 #include "platform/forms/TMsg.h"
 
-#include <QPointer>
-#include <QSocketNotifier>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -103,8 +101,6 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
-    static void CatchTerminationSignals();
-    void ListenForTerminationSignals();
     void EndOnSignal();
     void DestroyForms();
 
@@ -113,7 +109,6 @@ private:
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;
     std::unique_ptr<QObject> receiver_;
-    QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
     bool terminated_ = false;
     bool endSignalled_ = false;
