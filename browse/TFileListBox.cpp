@@ -15,7 +15,6 @@
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/Volumes.h"
 
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>

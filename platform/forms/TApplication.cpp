@@ -65,7 +65,6 @@ void TApplication::SetDesktopFileName(const std::string& name)
 void TApplication::Run()
 {
     if (mainForm_) {
-        terminated_ = false;
         // Ended by a signal before it showed, the window never shows; the loop still runs, to end
         // at once, as Qt keeps the request to leave every loop until its main loop has run.
         if (endSignalled_)
@@ -76,7 +75,6 @@ void TApplication::Run()
         QApplication::exec();
         inMainLoop_ = false;
     }
-    terminated_ = true;
     DestroyForms();
     receiver_.reset();
     ownQApp_.reset();

@@ -64,7 +64,6 @@ public:
 
     // Places a quit request in the queue, behind the messages already there.
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // The message hook: one slot, called for every message the loop takes from the queue.
     TMessageEvent OnMessage;
@@ -110,7 +109,6 @@ private:
     std::unique_ptr<QApplication> ownQApp_;
     std::unique_ptr<QObject> receiver_;
     ReportHook reportHook_;
-    bool terminated_ = false;
     bool endSignalled_ = false;
     int errorBoxesShown_ = 0;
     bool inMainLoop_ = false;

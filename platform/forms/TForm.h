@@ -49,7 +49,6 @@ public:
     TPosition Position() const { return position_; }
 
     bool KeyPreview() const { return keyPreview_; }
-    void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
 
     // The resolution and the text height of "0" at which the geometry was laid out.
     int PixelsPerInch() const { return pixelsPerInch_; }
