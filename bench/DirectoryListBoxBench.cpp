@@ -27,9 +27,7 @@
 #include <memory>
 #include <string>
 
-using browse::FolderEntries;
-using browse::FolderPart;
-using browse::TDirectoryListBox;
+using namespace browse;
 
 namespace
 {

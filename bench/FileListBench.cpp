@@ -32,9 +32,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using browse::FolderPart;
-using browse::TDirectoryListBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {

@@ -8,17 +8,7 @@
 namespace browse
 {
 
-using plat::DWORD;
-using plat::FILE_ATTRIBUTE_DIRECTORY;
-using plat::FILE_ATTRIBUTE_HIDDEN;
-using plat::FILE_ATTRIBUTE_SYSTEM;
-using plat::FILE_ATTRIBUTE_VOLUME_LABEL;
-using plat::FindClose;
-using plat::FindExSearchLimitToDirectories;
-using plat::FindExSearchNameMatch;
-using plat::FindFirstFileExA;
-using plat::FindNextFileA;
-using plat::INVALID_HANDLE_VALUE;
+using namespace plat;
 
 namespace
 {

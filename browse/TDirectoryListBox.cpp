@@ -22,17 +22,7 @@
 namespace browse
 {
 
-using plat::AsciiLower;
-using plat::CompareStringA;
-using plat::CSTR_EQUAL;
-using plat::Exception;
-using plat::GetCurrentDirectoryA;
-using plat::LOCALE_USER_DEFAULT;
-using plat::NORM_IGNORECASE;
-using plat::TComponent;
-using plat::TCustomListBox;
-using plat::TReader;
-using plat::TValue;
+using namespace plat;
 
 namespace
 {

@@ -17,18 +17,7 @@
 namespace browse
 {
 
-using plat::AsciiLower;
-using plat::DRIVE_CDROM;
-using plat::DRIVE_REMOTE;
-using plat::DRIVE_REMOVABLE;
-using plat::DRIVE_UNKNOWN;
-using plat::Exception;
-using plat::GetCurrentDirectoryA;
-using plat::TComponent;
-using plat::TCustomComboBox;
-using plat::TReader;
-using plat::TValue;
-using plat::UINT;
+using namespace plat;
 
 namespace
 {

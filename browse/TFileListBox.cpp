@@ -24,22 +24,7 @@
 namespace browse
 {
 
-using plat::CompareStringA;
-using plat::CSTR_EQUAL;
-using plat::DragFilesOut;
-using plat::DWORD;
-using plat::EInvalidOperation;
-using plat::Exception;
-using plat::FILE_CASE_SENSITIVE_SEARCH;
-using plat::GetCurrentDirectoryA;
-using plat::GetVolumeInformationA;
-using plat::LOCALE_USER_DEFAULT;
-using plat::NORM_IGNORECASE;
-using plat::TComponent;
-using plat::TCustomListBox;
-using plat::TReader;
-using plat::TSetValue;
-using plat::TValue;
+using namespace plat;
 
 namespace
 {

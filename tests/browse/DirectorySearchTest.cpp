@@ -10,7 +10,7 @@
 #include <set>
 #include <sys/stat.h>
 
-using browse::DirectorySearch;
+using namespace browse;
 
 namespace
 {

@@ -9,9 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
-using browse::DriveEntry;
-using browse::LowerCaseText;
-using browse::ReadDriveEntries;
+using namespace browse;
 
 TEST(DriveEntriesTest, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
 {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using browse::FolderEntries;
+using namespace browse;
 
 using Kind = FolderEntries::Kind;
 

@@ -10,12 +10,8 @@
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-using browse::ChangeDirectory;
-using browse::FileExists;
-using browse::FolderExists;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 
 namespace
 {

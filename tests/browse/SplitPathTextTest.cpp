@@ -9,11 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using browse::SplitPath;
-using browse::SplitPathText;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 
 namespace
 {

@@ -18,9 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {

@@ -20,16 +20,8 @@
 #include <memory>
 #include <sys/time.h>
 
-using browse::ftArchive;
-using browse::ftHidden;
-using browse::ftNormal;
-using browse::ftReadOnly;
-using browse::TDirectoryListBox;
-using browse::TFileListBox;
-using browse::TFileType;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 using Names = std::vector<std::string>;
 
 namespace
@@ -422,9 +414,6 @@ TEST_F(TFileListBoxTest, FileNameSetterFillsAListNotYetThere)
 
 namespace
 {
-
-using plat::TIdent;
-using plat::TSetValue;
 
 // A window holding a folder list and a file list linked as the program's window links them.
 class TListsForm : public plat::TForm

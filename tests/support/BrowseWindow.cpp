@@ -4,9 +4,7 @@
 #include "BrowseWindow.h"
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 std::tuple<TForm*, TDirectoryListBox*, TDriveComboBox*, TFileListBox*> MakeBrowseWindow()
 {
