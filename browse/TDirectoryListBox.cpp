@@ -8,7 +8,7 @@
 #include "browse/SplitPathText.h"
 #include "browse/TDriveComboBox.h"
 #include "browse/TFileListBox.h"
-#include "platform/forms/Exception.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/system/AsciiCase.h"
 #include "platform/system/Collation.h"
@@ -213,17 +213,12 @@ void TDirectoryListBox::FontChanged()
 
 bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "FileList") {
-        reader.Reference(value, [this](TComponent* target) {
-            auto* fileList = dynamic_cast<TFileListBox*>(target);
-            if (!fileList)
-                throw Exception("Invalid property value: " + target->Name() + " is not a file list");
-            SetFileList(fileList);
-        });
-    } else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}})) {
-        return TCustomListBox::ReadProperty(name, value, reader);
-    }
-    return true;
+    using P = TProperties<TDirectoryListBox>;
+    static const P properties{
+        P::Link<&TDirectoryListBox::SetFileList>("FileList", "is not a file list"),
+        P::Event<&TDirectoryListBox::OnChange>("OnChange"),
+    };
+    return properties.Read(*this, name, value, reader) || TCustomListBox::ReadProperty(name, value, reader);
 }
 
 } // namespace browse

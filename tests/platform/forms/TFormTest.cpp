@@ -241,8 +241,8 @@ TEST_F(TFormTest, AnErrorEscapingOnCreateIsReportedAndConstructionCompletes)
     Application->CreateForm(ProbeForm);
     ASSERT_NE(ProbeForm, nullptr);
     ASSERT_EQ(reports.Reports.size(), 1u);
-    EXPECT_EQ(reports.Reports[0].Caption, "Probe app");
-    EXPECT_EQ(reports.Reports[0].Text, "File not found.");
+    EXPECT_EQ(reports.Reports[0].caption, "Probe app");
+    EXPECT_EQ(reports.Reports[0].text, "File not found.");
     EXPECT_EQ(ProbeForm->Edit->Text(), "before") << "nothing is rolled back";
     EXPECT_EQ(Application->MainForm(), ProbeForm);
     ProbeForm->Show();
