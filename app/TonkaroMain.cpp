@@ -199,8 +199,7 @@ void TMainForm::FileListClick(TObject*)
     const int index = FileList->ItemIndex();
     if (index < 0)
         return;
-    PlaySoundA(FileList->Items()[index].c_str(), nullptr,
-               SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC);
+    PlaySoundA(FileList->Items()[index].c_str(), nullptr, PlayRequest);
 }
 
 // Enter and Space play the selected file again, Escape stops the sound. The character goes on to
@@ -213,7 +212,7 @@ void TMainForm::FormKeyPress(TObject*, char& Key)
         FileListClick(FileList);
         break;
     case '\x1b':
-        PlaySoundA(nullptr, nullptr, SND_PURGE);
+        PlaySoundA(nullptr, nullptr, StopRequest);
         break;
     default:
         break;
