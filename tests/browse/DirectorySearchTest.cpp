@@ -3,8 +3,8 @@
 
 #include "browse/DirectorySearch.h"
 
-#include "TempDrives.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <set>

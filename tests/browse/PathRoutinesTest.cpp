@@ -3,9 +3,9 @@
 
 #include "browse/PathRoutines.h"
 
-#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/SoundsOnTwoDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>

@@ -3,9 +3,9 @@
 
 #include "browse/SplitPathText.h"
 
-#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/SoundsOnTwoDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
-#include "support/ExtraDrives.h"
 #include "support/TempDrives.h"
 
 #include <QListView>
@@ -95,9 +94,9 @@ protected:
     // E:, a volume that does not tell names apart by case.
     void addCaseInsensitiveDrive()
     {
-        plat::Drive e = TempDrive(drives, 'E', plat::DRIVE_FIXED);
+        plat::Drive e = drives.NewDrive('E', plat::DRIVE_FIXED);
         e.caseSensitive = false;
-        AddDrives({e});
+        drives.AddDrives({e});
     }
 
     // The list is filled and no events are recorded yet.

@@ -3,9 +3,9 @@
 
 #include "platform/forms/TApplication.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/Messages.h"
+#include "support/ReportCapture.h"
 
 #include <QApplication>
 #include <QCoreApplication>

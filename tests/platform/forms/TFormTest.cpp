@@ -3,7 +3,6 @@
 
 #include "platform/forms/TForm.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
@@ -12,6 +11,7 @@
 #include "platform/forms/TPublished.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TScreen.h"
+#include "support/ReportCapture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
