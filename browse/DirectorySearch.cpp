@@ -13,7 +13,7 @@ using namespace plat;
 namespace
 {
 
-constexpr DWORD filteredBits =
+constexpr DWORD FilteredBits =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_VOLUME_LABEL | FILE_ATTRIBUTE_DIRECTORY;
 
 } // namespace
@@ -21,7 +21,7 @@ constexpr DWORD filteredBits =
 DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes, bool foldersOnly)
     : data_(), handle_(FindFirstFileExA(
                    pattern, foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, data_)),
-      excluded_(~attributes & filteredBits)
+      excluded_(~attributes & FilteredBits)
 {
 }
 

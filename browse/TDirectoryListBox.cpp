@@ -27,7 +27,7 @@ using namespace plat;
 namespace
 {
 
-constexpr int indentPerLevel = 8;
+constexpr int IndentPerLevel = 8;
 
 bool SameLetter(char a, char b)
 {
@@ -197,7 +197,7 @@ void TDirectoryListBox::DrawItem(QPainter& painter, const QStyleOptionViewItem& 
         picture = entry.text.size() > 1 && entry.text[1] == '\\' ? Picture::NetworkDrive : Picture::HardDrive;
 
     QStyleOptionViewItem drawn = option;
-    drawn.rect.adjust(entry.level * indentPerLevel, 0, 0, 0);
+    drawn.rect.adjust(entry.level * IndentPerLevel, 0, 0, 0);
     drawn.features |= QStyleOptionViewItem::HasDecoration;
     drawn.icon = EntryPictures::Of(picture);
     drawn.decorationSize = QSize(16, 16);
