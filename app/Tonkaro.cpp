@@ -11,9 +11,7 @@
 #include <QtGlobal>
 #include <cstdio>
 
-using plat::Application;
-using plat::ProgramArguments;
-using plat::SetProcessArguments;
+using namespace plat;
 
 namespace
 {

@@ -5,6 +5,7 @@
 
 #include "browse/PathRoutines.h"
 #include "browse/PathText.h"
+#include "platform/forms/EventOff.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/Messages.h"
 #include "platform/forms/TApplication.h"
@@ -13,41 +14,10 @@
 #include "platform/sound/PlaySound.h"
 #include "platform/system/WinTypes.h"
 
-using browse::FolderExists;
-using browse::FolderPart;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
-using plat::Application;
-using plat::DragAcceptFiles;
-using plat::DragFinish;
-using plat::DragQueryFileA;
-using plat::Exception;
-using plat::HDROP;
-using plat::Make;
-using plat::MAX_PATH;
-using plat::ParamStr;
-using plat::PlaySoundA;
-using plat::SND_ASYNC;
-using plat::SND_FILENAME;
-using plat::SND_NODEFAULT;
-using plat::SND_NOWAIT;
-using plat::SND_PURGE;
-using plat::TComponent;
-using plat::TEdit;
-using plat::TForm;
-using plat::TFormDefinition;
-using plat::TIdent;
-using plat::TLabel;
-using plat::TMessageEvent;
-using plat::TMethodAddress;
-using plat::TMsg;
-using plat::TNotifyEvent;
-using plat::TObject;
-using plat::TPublished;
-using plat::TSetValue;
-using plat::UINT;
-using plat::WM_DROPFILES;
+#include <QScopeGuard>
+
+using namespace browse;
+using namespace plat;
 
 TMainForm* MainForm = nullptr;
 
@@ -197,9 +167,9 @@ void TMainForm::FormCreate(TObject*)
     DragAcceptFiles(MainForm->Handle(), true);
     Application->OnMessage = TMessageEvent(this, &TMainForm::AppMessage);
     PathEdit->SetText("C:\\");
-    if (!ParamStr(1).empty()) {
-        DirBox->SetCurrentFolder(FolderPart(ParamStr(1)));
-        FileList->SetFilePath(ParamStr(1));
+    if (const std::string opened = ParamStr(1); !opened.empty()) {
+        DirBox->SetCurrentFolder(FolderPart(opened));
+        FileList->SetFilePath(opened);
         FileListClick(FileList);
     }
     PathEdit->SetSelStart(PathEdit->GetTextLen());
@@ -212,27 +182,15 @@ void TMainForm::PathEditChange(TObject*)
 {
     if (!FolderExists(PathEdit->Text()))
         return;
-    DirBox->OnChange = TNotifyEvent();
-    try {
-        DirBox->SetCurrentFolder(PathEdit->Text());
-    } catch (...) {
-        DirBox->OnChange = TNotifyEvent(this, &TMainForm::DirBoxChange);
-        throw;
-    }
-    DirBox->OnChange = TNotifyEvent(this, &TMainForm::DirBoxChange);
+    const EventOff off(DirBox->OnChange);
+    DirBox->SetCurrentFolder(PathEdit->Text());
 }
 
 // Shows the folder of the lists in the path field, without moving the lists again.
 void TMainForm::DirBoxChange(TObject*)
 {
-    PathEdit->OnChange = TNotifyEvent();
-    try {
-        PathEdit->SetText(DirBox->CurrentFolder());
-    } catch (...) {
-        PathEdit->OnChange = TNotifyEvent(this, &TMainForm::PathEditChange);
-        throw;
-    }
-    PathEdit->OnChange = TNotifyEvent(this, &TMainForm::PathEditChange);
+    const EventOff off(PathEdit->OnChange);
+    PathEdit->SetText(DirBox->CurrentFolder());
 }
 
 // Plays the selected file, cutting off any sound that is playing; with nothing selected, nothing.
@@ -241,8 +199,7 @@ void TMainForm::FileListClick(TObject*)
     const int index = FileList->ItemIndex();
     if (index < 0)
         return;
-    PlaySoundA(FileList->Items()[index].c_str(), nullptr,
-               SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC);
+    PlaySoundA(FileList->Items()[index].c_str(), nullptr, PlayRequest);
 }
 
 // Enter and Space play the selected file again, Escape stops the sound. The character goes on to
@@ -255,7 +212,7 @@ void TMainForm::FormKeyPress(TObject*, char& Key)
         FileListClick(FileList);
         break;
     case '\x1b':
-        PlaySoundA(nullptr, nullptr, SND_PURGE);
+        PlaySoundA(nullptr, nullptr, StopRequest);
         break;
     default:
         break;
@@ -275,28 +232,17 @@ void TMainForm::AppMessage(TMsg& Msg, bool&)
     if (Msg.message != WM_DROPFILES)
         return;
     const auto drop = reinterpret_cast<HDROP>(Msg.wParam);
-    try {
-        OpenDroppedFile(drop);
-    } catch (...) {
-        DragFinish(drop);
-        throw;
-    }
-    DragFinish(drop);
+    const auto finish = qScopeGuard([drop] { DragFinish(drop); });
+    OpenDroppedFile(drop);
 }
 
 void TMainForm::OpenDroppedFile(HDROP drop)
 {
-    const UINT length = DragQueryFileA(drop, 0, nullptr, 0);
-    if (length == 0)
+    const std::string name = DragQueryFileName(drop, 0);
+    if (name.empty())
         return; // no name could be fetched
-    if (length >= MAX_PATH) {
-        std::string name(length, '\0');
-        DragQueryFileA(drop, 0, name.data(), length + 1);
+    if (name.size() >= MAX_PATH)
         throw Exception("File name too long - " + name);
-    }
-    char buffer[MAX_PATH + 1] = {};
-    DragQueryFileA(drop, 0, buffer, MAX_PATH);
-    const std::string name(buffer);
     PathEdit->SetText(FolderPart(name));
     FileList->SetFilePath(name);
     FileListClick(FileList);

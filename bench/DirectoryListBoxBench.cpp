@@ -27,14 +27,12 @@
 #include <memory>
 #include <string>
 
-using browse::FolderEntries;
-using browse::FolderPart;
-using browse::TDirectoryListBox;
+using namespace browse;
 
 namespace
 {
 
-constexpr int folderCount = 10'000;
+constexpr int FolderCount = 10'000;
 
 // The folder, made once for all benchmarks and removed at exit: C:\Big with subfolders whose
 // names mix cases and come from the disk in no useful order.
@@ -47,9 +45,9 @@ public:
         if (!mkdtemp(pattern.data()))
             std::abort();
         path_ = pattern;
-        for (int i = 0; i < folderCount; ++i) {
+        for (int i = 0; i < FolderCount; ++i) {
             char name[32];
-            const int scrambled = int((i * 7919L) % folderCount);
+            const int scrambled = int((i * 7919L) % FolderCount);
             std::snprintf(name, sizeof name, i % 2 ? "Take %05d" : "take %05d b", scrambled);
             std::filesystem::create_directories(path_ + "/Big/" + name);
         }
@@ -82,10 +80,10 @@ void DirectorySearch(benchmark::State& state)
             } while (plat::FindNextFileA(search, data));
             plat::FindClose(search);
         }
-        if (found != folderCount + 2)
+        if (found != FolderCount + 2)
             state.SkipWithError("wrong number of folders");
     }
-    state.SetItemsProcessed(state.iterations() * folderCount);
+    state.SetItemsProcessed(state.iterations() * FolderCount);
 }
 
 // The entries alone: search, sort and the case-sensitive flag, without the list.
@@ -94,10 +92,10 @@ void ReadEntries(benchmark::State& state)
     largeFolder();
     for (auto _ : state) {
         const FolderEntries entries = FolderEntries::Read("C:\\Big");
-        if (entries.Count() != folderCount + 2)
+        if (entries.Count() != FolderCount + 2)
             state.SkipWithError("wrong number of entries");
     }
-    state.SetItemsProcessed(state.iterations() * folderCount);
+    state.SetItemsProcessed(state.iterations() * FolderCount);
 }
 
 void MoveIntoFolderShown(benchmark::State& state)
@@ -112,10 +110,10 @@ void MoveIntoFolderShown(benchmark::State& state)
         // The folder shown, named with a trailing backslash: a full move, as into another folder.
         list.SetCurrentFolder("C:\\Big\\");
         list.View()->viewport()->repaint();
-        if (list.Items().Count() != folderCount + 2)
+        if (list.Items().Count() != FolderCount + 2)
             state.SkipWithError("wrong number of entries");
     }
-    state.SetItemsProcessed(state.iterations() * folderCount);
+    state.SetItemsProcessed(state.iterations() * FolderCount);
 }
 
 // A folder list moved to a folder, shown and painted.
@@ -146,7 +144,7 @@ void FolderListStartOnAFile(benchmark::State& state)
     for (auto _ : state) {
         auto list = ShownFolderList(FolderPart(StartFolder::startText));
         state.PauseTiming();
-        if (list->Items().Count() != folder.folderCount() + 2)
+        if (list->Items().Count() != folder.FolderCount() + 2)
             state.SkipWithError("wrong number of entries");
         if (first && !perEntry.count(state.range(0)))
             perEntry[state.range(0)] = (ResidentBytes() - before) / list->Items().Count();

@@ -32,16 +32,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-using browse::FolderPart;
-using browse::TDirectoryListBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {
 
-constexpr int fileCount = 100'000;
-constexpr int everyNthIsWave = 10;
-constexpr int waveCount = fileCount / everyNthIsWave;
+constexpr int FileCount = 100'000;
+constexpr int EveryNthIsWave = 10;
+constexpr int WaveCount = FileCount / EveryNthIsWave;
 // The attributes the program's file list shows.
 constexpr browse::TFileType listedTypes{browse::ftReadOnly, browse::ftHidden, browse::ftArchive,
                                         browse::ftNormal};
@@ -56,12 +54,12 @@ public:
         if (!mkdtemp(pattern.data()))
             std::abort();
         path_ = pattern;
-        for (int i = 0; i < fileCount; ++i)
+        for (int i = 0; i < FileCount; ++i)
             touch(nameOf(i));
         // Drive D: holds the folder Many: 100,000 files, all but every tenth of them wave files.
         const std::string many = path_ + "/D/Many";
         std::filesystem::create_directories(many);
-        for (int i = 0; i < fileCount; ++i)
+        for (int i = 0; i < FileCount; ++i)
             touch("D/Many/" + mostlyWaveNameOf(i));
         plat::DriveMap::Install(plat::DriveMap({
             plat::Drive{'C', path_, plat::DRIVE_FIXED, "", true, "", true},
@@ -72,7 +70,7 @@ public:
     }
     ~LargeFolder() { std::filesystem::remove_all(path_); }
 
-    static constexpr int mostlyWaveCount = fileCount - fileCount / 10;
+    static constexpr int mostlyWaveCount = FileCount - FileCount / 10;
 
 private:
     // "Kx3f09a1c2.wav", "mX0b1e7f40.txt": a letter of either case, then a scrambled number.
@@ -82,7 +80,7 @@ private:
         const char letter = char((i % 2 ? 'A' : 'a') + (scrambled >> 27) % 26);
         char name[32];
         std::snprintf(name, sizeof name, "%c%08x.%s", letter, scrambled,
-                      i % everyNthIsWave == 0 ? "wav" : "txt");
+                      i % EveryNthIsWave == 0 ? "wav" : "txt");
         return name;
     }
 
@@ -124,11 +122,11 @@ void RawDirectorySearch(benchmark::State& state)
             while (plat::FindNextFileA(search, data));
             plat::FindClose(search);
         }
-        if (names.size() != waveCount)
+        if (names.size() != WaveCount)
             state.SkipWithError("wrong number of matches");
         benchmark::DoNotOptimize(names.data());
     }
-    state.SetItemsProcessed(state.iterations() * fileCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
 // A refill of the list shown on screen, up to the entries painted. The Mask alternates between two
@@ -148,10 +146,10 @@ void FileListRefill(benchmark::State& state)
         upper = !upper;
         QApplication::processEvents();
         list.Widget()->repaint();
-        if (list.Items().Count() != waveCount)
+        if (list.Items().Count() != WaveCount)
             state.SkipWithError("wrong number of entries");
     }
-    state.SetItemsProcessed(state.iterations() * fileCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
 }
 
 // Resident memory of the process, in MiB.
@@ -199,7 +197,7 @@ void EnteringAFolderOfMostlyWaveFiles(benchmark::State& state)
     getrusage(RUSAGE_SELF, &usage);
     state.counters["lists_MiB"] = filled - before;
     state.counters["peak_MiB"] = double(usage.ru_maxrss) / 1024.0;
-    state.SetItemsProcessed(state.iterations() * fileCount);
+    state.SetItemsProcessed(state.iterations() * FileCount);
     plat::SetCurrentDirectoryA("C:\\");
 }
 
@@ -242,7 +240,7 @@ void StartOnAFile(benchmark::State& state)
     const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
     if (!plat::SetCurrentDirectoryA("S:\\"))
         state.SkipWithError("no drive S:");
-    const double listed = folder.waveCount() + folder.folderCount();
+    const double listed = folder.WaveCount() + folder.FolderCount();
     // Benchmark calls this function more than once; only the first start in the process shows the
     // memory the lists take, before freed memory is reused.
     static std::map<std::int64_t, double> perName;
@@ -253,8 +251,8 @@ void StartOnAFile(benchmark::State& state)
     for (auto _ : state) {
         auto lists = std::make_unique<StartedLists>(StartFolder::startText);
         state.PauseTiming();
-        if (lists->fileList->Items().Count() != folder.waveCount() || lists->fileList->ItemIndex() != 0 ||
-            lists->dirList->Items().Count() != folder.folderCount() + 2)
+        if (lists->fileList->Items().Count() != folder.WaveCount() || lists->fileList->ItemIndex() != 0 ||
+            lists->dirList->Items().Count() != folder.FolderCount() + 2)
             state.SkipWithError("wrong entries");
         if (first && !perName.count(state.range(0)))
             perName[state.range(0)] = (ResidentBytes() - before) / listed;

@@ -22,8 +22,8 @@
 namespace
 {
 
-constexpr int entryCount = 100'000;
-constexpr int everyNthIsWave = 10;
+constexpr int EntryCount = 100'000;
+constexpr int EveryNthIsWave = 10;
 
 // The folder, made once for all benchmarks and removed at exit.
 class LargeFolder
@@ -35,9 +35,9 @@ public:
         if (!mkdtemp(pattern.data()))
             std::abort();
         path_ = pattern;
-        for (int i = 0; i < entryCount; ++i) {
+        for (int i = 0; i < EntryCount; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, i % everyNthIsWave == 0 ? "sound%06d.wav" : "other%06d.txt", i);
+            std::snprintf(name, sizeof name, i % EveryNthIsWave == 0 ? "sound%06d.wav" : "other%06d.txt", i);
             const int fd = open((path_ + "/" + name).c_str(), O_CREAT | O_WRONLY, 0644);
             if (fd < 0)
                 std::abort();
@@ -75,11 +75,11 @@ void FindFirstNextFile(benchmark::State& state)
             } while (plat::FindNextFileA(search, data));
             plat::FindClose(search);
         }
-        if (found != entryCount / everyNthIsWave)
+        if (found != EntryCount / EveryNthIsWave)
             state.SkipWithError("wrong number of matches");
         benchmark::DoNotOptimize(newest);
     }
-    state.SetItemsProcessed(state.iterations() * entryCount);
+    state.SetItemsProcessed(state.iterations() * EntryCount);
 }
 
 void ReaddirFnmatchFstatat(benchmark::State& state)
@@ -99,11 +99,11 @@ void ReaddirFnmatchFstatat(benchmark::State& state)
             newest = std::max<std::uint64_t>(newest, st.st_mtim.tv_sec);
         }
         closedir(dir);
-        if (found != entryCount / everyNthIsWave)
+        if (found != EntryCount / EveryNthIsWave)
             state.SkipWithError("wrong number of matches");
         benchmark::DoNotOptimize(newest);
     }
-    state.SetItemsProcessed(state.iterations() * entryCount);
+    state.SetItemsProcessed(state.iterations() * EntryCount);
 }
 
 BENCHMARK(ReaddirFnmatchFstatat)->Unit(benchmark::kMillisecond);

@@ -35,8 +35,8 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t Play = 0x22003;
-constexpr std::uint32_t Stop = 0x40;
+constexpr std::uint32_t Play = plat::PlayRequest;
+constexpr std::uint32_t Stop = plat::StopRequest;
 
 void Put32(std::string& bytes, std::uint32_t value)
 {

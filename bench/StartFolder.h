@@ -50,8 +50,8 @@ public:
     StartFolder(const StartFolder&) = delete;
     StartFolder& operator=(const StartFolder&) = delete;
 
-    int waveCount() const { return entries_ / 10; }
-    int folderCount() const { return entries_ / 100; }
+    int WaveCount() const { return entries_ / 10; }
+    int FolderCount() const { return entries_ / 100; }
     const std::string& posixFolder() const { return folder_; }
 
     // readdir, fnmatch("*.wav") ignoring case, fstatat of each match and of each entry whose kind
@@ -133,7 +133,7 @@ inline void RawLoopOfAStart(benchmark::State& state)
 {
     const StartFolder& folder = StartFolder::OfSize(int(state.range(0)));
     for (auto _ : state)
-        if (folder.RawLoop() != folder.waveCount() + folder.folderCount())
+        if (folder.RawLoop() != folder.WaveCount() + folder.FolderCount())
             state.SkipWithError("wrong number of entries");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -8,22 +8,12 @@
 namespace browse
 {
 
-using plat::DWORD;
-using plat::FILE_ATTRIBUTE_DIRECTORY;
-using plat::FILE_ATTRIBUTE_HIDDEN;
-using plat::FILE_ATTRIBUTE_SYSTEM;
-using plat::FILE_ATTRIBUTE_VOLUME_LABEL;
-using plat::FindClose;
-using plat::FindExSearchLimitToDirectories;
-using plat::FindExSearchNameMatch;
-using plat::FindFirstFileExA;
-using plat::FindNextFileA;
-using plat::INVALID_HANDLE_VALUE;
+using namespace plat;
 
 namespace
 {
 
-constexpr DWORD filteredBits =
+constexpr DWORD FilteredBits =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_VOLUME_LABEL | FILE_ATTRIBUTE_DIRECTORY;
 
 } // namespace
@@ -31,7 +21,7 @@ constexpr DWORD filteredBits =
 DirectorySearch::DirectorySearch(const std::string& pattern, DWORD attributes, bool foldersOnly)
     : data_(), handle_(FindFirstFileExA(
                    pattern, foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, data_)),
-      excluded_(~attributes & filteredBits)
+      excluded_(~attributes & FilteredBits)
 {
 }
 

@@ -11,22 +11,7 @@
 namespace browse
 {
 
-using plat::AsciiLower;
-using plat::AsciiUpper;
-using plat::DRIVE_CDROM;
-using plat::DRIVE_FIXED;
-using plat::DRIVE_RAMDISK;
-using plat::DRIVE_REMOTE;
-using plat::DRIVE_REMOVABLE;
-using plat::DWORD;
-using plat::GetDriveTypeA;
-using plat::GetLogicalDrives;
-using plat::GetVolumeInformationA;
-using plat::NO_ERROR;
-using plat::SEM_FAILCRITICALERRORS;
-using plat::SetErrorMode;
-using plat::UINT;
-using plat::WNetGetConnectionA;
+using namespace plat;
 
 namespace
 {

@@ -13,12 +13,7 @@
 namespace browse
 {
 
-using plat::DWORD;
-using plat::EStringListError;
-using plat::FILE_ATTRIBUTE_DIRECTORY;
-using plat::FILE_CASE_SENSITIVE_SEARCH;
-using plat::GetVolumeInformationA;
-using plat::GiveBackFreedMemory;
+using namespace plat;
 
 namespace
 {

@@ -13,23 +13,7 @@
 namespace browse
 {
 
-using plat::DWORD;
-using plat::EInOutError;
-using plat::FILE_ATTRIBUTE_DIRECTORY;
-using plat::FILETIME;
-using plat::FileTimeToDosDateTime;
-using plat::FileTimeToLocalFileTime;
-using plat::FindClose;
-using plat::FindFirstFileA;
-using plat::GetCurrentDirectoryA;
-using plat::GetFileAttributesA;
-using plat::GetLastError;
-using plat::HANDLE;
-using plat::INVALID_FILE_ATTRIBUTES;
-using plat::INVALID_HANDLE_VALUE;
-using plat::SetCurrentDirectoryA;
-using plat::WIN32_FIND_DATAA;
-using plat::WORD;
+using namespace plat;
 
 bool FolderExists(const std::string& text)
 {

@@ -10,8 +10,7 @@
 namespace browse
 {
 
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace plat;
 
 namespace
 {

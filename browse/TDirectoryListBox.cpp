@@ -8,7 +8,7 @@
 #include "browse/SplitPathText.h"
 #include "browse/TDriveComboBox.h"
 #include "browse/TFileListBox.h"
-#include "platform/forms/Exception.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/system/AsciiCase.h"
 #include "platform/system/Collation.h"
@@ -22,22 +22,12 @@
 namespace browse
 {
 
-using plat::AsciiLower;
-using plat::CompareStringA;
-using plat::CSTR_EQUAL;
-using plat::Exception;
-using plat::GetCurrentDirectoryA;
-using plat::LOCALE_USER_DEFAULT;
-using plat::NORM_IGNORECASE;
-using plat::TComponent;
-using plat::TCustomListBox;
-using plat::TReader;
-using plat::TValue;
+using namespace plat;
 
 namespace
 {
 
-constexpr int indentPerLevel = 8;
+constexpr int IndentPerLevel = 8;
 
 bool SameLetter(char a, char b)
 {
@@ -207,7 +197,7 @@ void TDirectoryListBox::DrawItem(QPainter& painter, const QStyleOptionViewItem& 
         picture = entry.text.size() > 1 && entry.text[1] == '\\' ? Picture::NetworkDrive : Picture::HardDrive;
 
     QStyleOptionViewItem drawn = option;
-    drawn.rect.adjust(entry.level * indentPerLevel, 0, 0, 0);
+    drawn.rect.adjust(entry.level * IndentPerLevel, 0, 0, 0);
     drawn.features |= QStyleOptionViewItem::HasDecoration;
     drawn.icon = EntryPictures::Of(picture);
     drawn.decorationSize = QSize(16, 16);
@@ -223,17 +213,12 @@ void TDirectoryListBox::FontChanged()
 
 bool TDirectoryListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "FileList") {
-        reader.Reference(value, [this](TComponent* target) {
-            auto* fileList = dynamic_cast<TFileListBox*>(target);
-            if (!fileList)
-                throw Exception("Invalid property value: " + target->Name() + " is not a file list");
-            SetFileList(fileList);
-        });
-    } else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}})) {
-        return TCustomListBox::ReadProperty(name, value, reader);
-    }
-    return true;
+    using P = TProperties<TDirectoryListBox>;
+    static const P properties{
+        P::Link<&TDirectoryListBox::SetFileList>("FileList", "is not a file list"),
+        P::Event<&TDirectoryListBox::OnChange>("OnChange"),
+    };
+    return properties.Read(*this, name, value, reader) || TCustomListBox::ReadProperty(name, value, reader);
 }
 
 } // namespace browse

@@ -5,7 +5,7 @@
 
 #include "browse/EntryPictures.h"
 #include "browse/TDirectoryListBox.h"
-#include "platform/forms/Exception.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/system/AsciiCase.h"
 #include "platform/system/CurrentDirectory.h"
@@ -17,18 +17,7 @@
 namespace browse
 {
 
-using plat::AsciiLower;
-using plat::DRIVE_CDROM;
-using plat::DRIVE_REMOTE;
-using plat::DRIVE_REMOVABLE;
-using plat::DRIVE_UNKNOWN;
-using plat::Exception;
-using plat::GetCurrentDirectoryA;
-using plat::TComponent;
-using plat::TCustomComboBox;
-using plat::TReader;
-using plat::TValue;
-using plat::UINT;
+using namespace plat;
 
 namespace
 {
@@ -164,17 +153,11 @@ bool TDriveComboBox::AllowQtKey(const QKeyEvent& event) const
 
 bool TDriveComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "DirList") {
-        reader.Reference(value, [this](TComponent* target) {
-            auto* dirList = dynamic_cast<TDirectoryListBox*>(target);
-            if (!dirList)
-                throw Exception("Invalid property value: " + target->Name() + " is not a folder list");
-            SetDirList(dirList);
-        });
-    } else {
-        return TCustomComboBox::ReadProperty(name, value, reader);
-    }
-    return true;
+    using P = TProperties<TDriveComboBox>;
+    static const P properties{
+        P::Link<&TDriveComboBox::SetDirList>("DirList", "is not a folder list"),
+    };
+    return properties.Read(*this, name, value, reader) || TCustomComboBox::ReadProperty(name, value, reader);
 }
 
 } // namespace browse

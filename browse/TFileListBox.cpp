@@ -9,13 +9,13 @@
 #include "browse/SplitPathText.h"
 #include "browse/TDirectoryListBox.h"
 #include "platform/forms/EInvalidOperation.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/shell/DropFiles.h"
 #include "platform/system/Collation.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/Volumes.h"
 
-#include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListView>
@@ -25,22 +25,7 @@
 namespace browse
 {
 
-using plat::CompareStringA;
-using plat::CSTR_EQUAL;
-using plat::DragFilesOut;
-using plat::DWORD;
-using plat::EInvalidOperation;
-using plat::Exception;
-using plat::FILE_CASE_SENSITIVE_SEARCH;
-using plat::GetCurrentDirectoryA;
-using plat::GetVolumeInformationA;
-using plat::LOCALE_USER_DEFAULT;
-using plat::NORM_IGNORECASE;
-using plat::TComponent;
-using plat::TCustomListBox;
-using plat::TReader;
-using plat::TSetValue;
-using plat::TValue;
+using namespace plat;
 
 namespace
 {
@@ -83,7 +68,7 @@ bool IsMouseButtonEvent(const QEvent& event)
 TFileType FileTypeOf(const TSetValue& set)
 {
     TFileType type;
-    for (const std::string& name : set.Members) {
+    for (const std::string& name : set.members) {
         const std::optional<TFileAttr> member = TFileType::MemberOf(name);
         if (!member)
             throw Exception("Invalid property value: " + name);
@@ -179,15 +164,15 @@ void TFileListBox::FontChanged()
 
 bool TFileListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "Mask")
-        SetMask(TReader::String(value));
-    else if (name == "FileType")
-        SetFileType(FileTypeOf(TReader::Set(value)));
-    else if (name == "ShowGlyphs")
-        SetShowGlyphs(TReader::Bool(value));
-    else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}}))
-        return TCustomListBox::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TFileListBox>;
+    static const P properties{
+        P::String<&TFileListBox::SetMask>("Mask"),
+        {"FileType", [](TFileListBox& list, const TValue& value,
+                        TReader&) { list.SetFileType(FileTypeOf(TReader::Set(value))); }},
+        P::Bool<&TFileListBox::SetShowGlyphs>("ShowGlyphs"),
+        P::Event<&TFileListBox::OnChange>("OnChange"),
+    };
+    return properties.Read(*this, name, value, reader) || TCustomListBox::ReadProperty(name, value, reader);
 }
 
 void TFileListBox::Click()

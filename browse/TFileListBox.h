@@ -8,8 +8,6 @@
 
 #include <string>
 
-class QMouseEvent;
-
 namespace browse
 {
 

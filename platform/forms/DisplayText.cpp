@@ -57,8 +57,8 @@ std::string FromDisplay(const QString& text)
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             AppendUtf8(result, QChar::surrogateToUcs4(unit, text[i + 1].unicode()));
             ++i;
-        } else if (unit >= strayByteBase + 0x80 && unit <= strayByteBase + 0xFF) {
-            result += char(unit - strayByteBase);
+        } else if (unit >= StrayByteBase + 0x80 && unit <= StrayByteBase + 0xFF) {
+            result += char(unit - StrayByteBase);
         } else if (QChar::isSurrogate(unit)) {
             result += '?';
         } else {

@@ -6,8 +6,6 @@
 #include "platform/forms/TMethod.h"
 #include "platform/forms/TMsg.h"
 
-#include <QPointer>
-#include <QSocketNotifier>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -66,7 +64,6 @@ public:
 
     // Places a quit request in the queue, behind the messages already there.
     void Terminate();
-    bool Terminated() const { return terminated_; }
 
     // The message hook: one slot, called for every message the loop takes from the queue.
     TMessageEvent OnMessage;
@@ -103,8 +100,6 @@ public:
     void FormDestroyed(TForm* form);
 
 private:
-    static void CatchTerminationSignals();
-    void ListenForTerminationSignals();
     void EndOnSignal();
     void DestroyForms();
 
@@ -113,9 +108,7 @@ private:
     std::vector<TForm*> forms_;
     std::unique_ptr<QApplication> ownQApp_;
     std::unique_ptr<QObject> receiver_;
-    QPointer<QSocketNotifier> terminationNotifier_;
     ReportHook reportHook_;
-    bool terminated_ = false;
     bool endSignalled_ = false;
     int errorBoxesShown_ = 0;
     bool inMainLoop_ = false;

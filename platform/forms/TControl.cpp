@@ -7,6 +7,7 @@
 #include "platform/forms/Exception.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TForm.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TWinControl.h"
 
@@ -169,58 +170,59 @@ void TControl::ChangeScale(int multiplier, int divider)
         font_.SetSize(MulDiv(font_.Size(), multiplier, divider));
 }
 
+namespace
+{
+
+// The colour an identifier names (clBtnFace); any other identifier is an invalid value.
+TColor ColorOf(const TValue& value)
+{
+    TColor color;
+    if (!ColorFromIdent(TReader::Ident(value).c_str(), color))
+        throw Exception("Invalid property value: " + TReader::Ident(value));
+    return color;
+}
+
+} // namespace
+
+TFont& TControl::OwnFont()
+{
+    parentFont_ = false;
+    return font_;
+}
+
 bool TControl::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "Left")
-        SetLeft(TReader::Int(value));
-    else if (name == "Top")
-        SetTop(TReader::Int(value));
-    else if (name == "Width")
-        SetWidth(TReader::Int(value));
-    else if (name == "Height")
-        SetHeight(TReader::Int(value));
-    else if (name == "Visible")
-        SetVisible(TReader::Bool(value));
-    else if (name == "Enabled")
-        SetEnabled(TReader::Bool(value));
-    else if (name == "ParentFont")
-        SetParentFont(TReader::Bool(value));
-    else if (name == "Color") {
-        TColor color;
-        if (!ColorFromIdent(TReader::Ident(value).c_str(), color))
-            throw Exception("Invalid property value: " + TReader::Ident(value));
-        SetColor(color);
-    } else if (name.rfind("Font.", 0) == 0) {
-        parentFont_ = false;
-        const std::string part = name.substr(5);
-        if (part == "Name")
-            font_.SetName(TReader::String(value));
-        else if (part == "Height")
-            font_.SetHeight(TReader::Int(value));
-        else if (part == "Charset")
-            font_.SetCharset(TReader::Ident(value) == "DEFAULT_CHARSET" ? 1 : 0);
-        else if (part == "Color") {
-            TColor color;
-            if (!ColorFromIdent(TReader::Ident(value).c_str(), color))
-                throw Exception("Invalid property value: " + TReader::Ident(value));
-            font_.SetColor(color);
-        } else if (part == "Style") {
-            int style = 0;
-            const auto& set = TReader::Set(value);
-            if (set.Contains("fsBold"))
-                style |= int(TFontStyle::fsBold);
-            if (set.Contains("fsItalic"))
-                style |= int(TFontStyle::fsItalic);
-            if (set.Contains("fsUnderline"))
-                style |= int(TFontStyle::fsUnderline);
-            if (set.Contains("fsStrikeOut"))
-                style |= int(TFontStyle::fsStrikeOut);
-            font_.SetStyle(style);
-        } else
-            return false;
-    } else
-        return TComponent::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TControl>;
+    static const P properties{
+        P::Int<&TControl::SetLeft>("Left"),
+        P::Int<&TControl::SetTop>("Top"),
+        P::Int<&TControl::SetWidth>("Width"),
+        P::Int<&TControl::SetHeight>("Height"),
+        P::Bool<&TControl::SetVisible>("Visible"),
+        P::Bool<&TControl::SetEnabled>("Enabled"),
+        P::Bool<&TControl::SetParentFont>("ParentFont"),
+        {"Color", [](TControl& control, const TValue& value, TReader&) { control.SetColor(ColorOf(value)); }},
+        // A font property of the control's own makes the font the control's own.
+        {"Font.Name", [](TControl& control, const TValue& value,
+                         TReader&) { control.OwnFont().SetName(TReader::String(value)); }},
+        {"Font.Height", [](TControl& control, const TValue& value,
+                           TReader&) { control.OwnFont().SetHeight(TReader::Int(value)); }},
+        {"Font.Charset",
+         [](TControl& control, const TValue& value, TReader&) {
+             control.OwnFont().SetCharset(TReader::Ident(value) == "DEFAULT_CHARSET" ? 1 : 0);
+         }},
+        {"Font.Color", [](TControl& control, const TValue& value,
+                          TReader&) { control.OwnFont().SetColor(ColorOf(value)); }},
+        {"Font.Style",
+         [](TControl& control, const TValue& value, TReader&) {
+             control.OwnFont().SetStyle(
+                 TReader::Bits(value, {{"fsBold", int(TFontStyle::fsBold)},
+                                       {"fsItalic", int(TFontStyle::fsItalic)},
+                                       {"fsUnderline", int(TFontStyle::fsUnderline)},
+                                       {"fsStrikeOut", int(TFontStyle::fsStrikeOut)}}));
+         }},
+    };
+    return properties.Read(*this, name, value, reader) || TComponent::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

@@ -79,6 +79,8 @@ protected:
     friend class TWinControl;
 
 private:
+    // The control's font, made its own rather than its parent's.
+    TFont& OwnFont();
     void ApplyBounds();
     QColor BackgroundColor() const;
 

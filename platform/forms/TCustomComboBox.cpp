@@ -4,6 +4,7 @@
 #include "platform/forms/TCustomComboBox.h"
 
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 
 #include <QAbstractItemView>
@@ -104,8 +105,12 @@ bool TCustomComboBox::AllowQtKey(const QKeyEvent& event) const
 
 bool TCustomComboBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    return reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnChange", &OnChange}}) ||
-           TWinControl::ReadProperty(name, value, reader);
+    using P = TProperties<TCustomComboBox>;
+    static const P properties{
+        P::Event<&TCustomComboBox::OnClick>("OnClick"),
+        P::Event<&TCustomComboBox::OnChange>("OnChange"),
+    };
+    return properties.Read(*this, name, value, reader) || TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

@@ -4,6 +4,7 @@
 #include "platform/forms/TCustomListBox.h"
 
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 
 #include <QAccessible>
@@ -286,11 +287,13 @@ bool TCustomListBox::AllowQtKey(const QKeyEvent& event) const
 
 bool TCustomListBox::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "ItemHeight")
-        SetItemHeight(TReader::Int(value));
-    else if (!reader.NotifyEvents(name, value, {{"OnClick", &OnClick}, {"OnDblClick", &OnDblClick}}))
-        return TWinControl::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TCustomListBox>;
+    static const P properties{
+        P::Int<&TCustomListBox::SetItemHeight>("ItemHeight"),
+        P::Event<&TCustomListBox::OnClick>("OnClick"),
+        P::Event<&TCustomListBox::OnDblClick>("OnDblClick"),
+    };
+    return properties.Read(*this, name, value, reader) || TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

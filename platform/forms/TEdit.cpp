@@ -5,6 +5,7 @@
 
 #include "platform/forms/DisplayText.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 
 #include <QFocusEvent>
@@ -153,15 +154,14 @@ void TEdit::FontChanged()
 
 bool TEdit::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "Text")
-        SetText(TReader::String(value));
-    else if (name == "AutoSelect")
-        SetAutoSelect(TReader::Bool(value));
-    else if (name == "AutoSize")
-        SetAutoSize(TReader::Bool(value));
-    else if (!reader.NotifyEvents(name, value, {{"OnChange", &OnChange}}))
-        return TWinControl::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TEdit>;
+    static const P properties{
+        P::String<&TEdit::SetText>("Text"),
+        P::Bool<&TEdit::SetAutoSelect>("AutoSelect"),
+        P::Bool<&TEdit::SetAutoSize>("AutoSize"),
+        P::Event<&TEdit::OnChange>("OnChange"),
+    };
+    return properties.Read(*this, name, value, reader) || TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

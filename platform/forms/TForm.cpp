@@ -10,6 +10,7 @@
 #include "platform/forms/ResourceIcon.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TScreen.h"
 
@@ -265,6 +266,16 @@ void TForm::RestoreWhenDrawnIfMaximised()
         Widget()->update(); // a window system that keeps the size draws nothing of its own accord
 }
 
+void TForm::SetIcon(const std::string& resource)
+{
+    const QIcon icon = ResourceIcon(QString::fromStdString(resource));
+    if (icon.isNull())
+        return;
+    Widget()->setWindowIcon(icon);
+    if (Application && (!Application->MainForm() || Application->MainForm() == this))
+        QApplication::setWindowIcon(icon);
+}
+
 void TForm::ColorChanged()
 {
     if (!Widget())
@@ -275,81 +286,54 @@ void TForm::ColorChanged()
     Widget()->setAutoFillBackground(true);
 }
 
-namespace
-{
-
-TBorderStyle BorderStyleFromIdent(const std::string& ident)
-{
-    static const std::pair<const char*, TBorderStyle> table[] = {
-        {"bsNone", TBorderStyle::bsNone},
-        {"bsSingle", TBorderStyle::bsSingle},
-        {"bsSizeable", TBorderStyle::bsSizeable},
-        {"bsDialog", TBorderStyle::bsDialog},
-        {"bsToolWindow", TBorderStyle::bsToolWindow},
-        {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}};
-    for (const auto& [name, style] : table)
-        if (ident == name)
-            return style;
-    throw Exception("Invalid property value: " + ident);
-}
-
-TPosition PositionFromIdent(const std::string& ident)
-{
-    static const std::pair<const char*, TPosition> table[] = {
-        {"poDesigned", TPosition::poDesigned},
-        {"poDefault", TPosition::poDefault},
-        {"poDefaultPosOnly", TPosition::poDefaultPosOnly},
-        {"poDefaultSizeOnly", TPosition::poDefaultSizeOnly},
-        {"poScreenCenter", TPosition::poScreenCenter}};
-    for (const auto& [name, position] : table)
-        if (ident == name)
-            return position;
-    throw Exception("Invalid property value: " + ident);
-}
-
-} // namespace
-
 bool TForm::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "Caption") {
-        SetCaption(TReader::String(value));
-    } else if (name == "ClientWidth") {
-        SetClientWidth(TReader::Int(value));
-    } else if (name == "ClientHeight") {
-        SetClientHeight(TReader::Int(value));
-    } else if (name == "Left" || name == "Top") {
+    using P = TProperties<TForm>;
+    static const P properties{
+        P::String<&TForm::SetCaption>("Caption"),
+        P::Int<&TForm::SetClientWidth>("ClientWidth"),
+        P::Int<&TForm::SetClientHeight>("ClientHeight"),
         // Stored for the designer; where the window opens is the window system's choice.
-    } else if (name == "BorderStyle") {
-        SetBorderStyle(BorderStyleFromIdent(TReader::Ident(value)));
-    } else if (name == "BorderIcons") {
-        const TSetValue& set = TReader::Set(value);
-        SetBorderIcons((set.Contains("biSystemMenu") ? biSystemMenu : 0) |
-                       (set.Contains("biMinimize") ? biMinimize : 0) |
-                       (set.Contains("biMaximize") ? biMaximize : 0) | (set.Contains("biHelp") ? biHelp : 0));
-    } else if (name == "Position") {
-        position_ = PositionFromIdent(TReader::Ident(value));
-    } else if (name == "KeyPreview") {
-        keyPreview_ = TReader::Bool(value);
-    } else if (name == "OldCreateOrder") {
+        {"Left", [](TForm&, const TValue&, TReader&) {}},
+        {"Top", [](TForm&, const TValue&, TReader&) {}},
+        {"BorderStyle",
+         [](TForm& form, const TValue& value, TReader&) {
+             form.SetBorderStyle(
+                 TReader::Enum<TBorderStyle>(value, {{"bsNone", TBorderStyle::bsNone},
+                                                     {"bsSingle", TBorderStyle::bsSingle},
+                                                     {"bsSizeable", TBorderStyle::bsSizeable},
+                                                     {"bsDialog", TBorderStyle::bsDialog},
+                                                     {"bsToolWindow", TBorderStyle::bsToolWindow},
+                                                     {"bsSizeToolWin", TBorderStyle::bsSizeToolWin}}));
+         }},
+        {"BorderIcons",
+         [](TForm& form, const TValue& value, TReader&) {
+             form.SetBorderIcons(TReader::Bits(value, {{"biSystemMenu", biSystemMenu},
+                                                       {"biMinimize", biMinimize},
+                                                       {"biMaximize", biMaximize},
+                                                       {"biHelp", biHelp}}));
+         }},
+        {"Position",
+         [](TForm& form, const TValue& value, TReader&) {
+             form.position_ =
+                 TReader::Enum<TPosition>(value, {{"poDesigned", TPosition::poDesigned},
+                                                  {"poDefault", TPosition::poDefault},
+                                                  {"poDefaultPosOnly", TPosition::poDefaultPosOnly},
+                                                  {"poDefaultSizeOnly", TPosition::poDefaultSizeOnly},
+                                                  {"poScreenCenter", TPosition::poScreenCenter}});
+         }},
+        {"KeyPreview",
+         [](TForm& form, const TValue& value, TReader&) { form.keyPreview_ = TReader::Bool(value); }},
         // OnCreate always runs at the end of construction, before the window is shown.
-        TReader::Bool(value);
-    } else if (name == "PixelsPerInch") {
-        pixelsPerInch_ = TReader::Int(value);
-    } else if (name == "TextHeight") {
-        textHeight_ = TReader::Int(value);
-    } else if (name == "Icon") {
-        const QIcon icon = ResourceIcon(QString::fromStdString(TReader::Ident(value)));
-        if (!icon.isNull()) {
-            Widget()->setWindowIcon(icon);
-            if (Application && (!Application->MainForm() || Application->MainForm() == this))
-                QApplication::setWindowIcon(icon);
-        }
-    } else if (name == "OnCreate") {
-        OnCreate = reader.NotifyEvent(value);
-    } else {
-        return TWinControl::ReadProperty(name, value, reader);
-    }
-    return true;
+        {"OldCreateOrder", [](TForm&, const TValue& value, TReader&) { TReader::Bool(value); }},
+        {"PixelsPerInch",
+         [](TForm& form, const TValue& value, TReader&) { form.pixelsPerInch_ = TReader::Int(value); }},
+        {"TextHeight",
+         [](TForm& form, const TValue& value, TReader&) { form.textHeight_ = TReader::Int(value); }},
+        {"Icon", [](TForm& form, const TValue& value, TReader&) { form.SetIcon(TReader::Ident(value)); }},
+        P::Event<&TForm::OnCreate>("OnCreate"),
+    };
+    return properties.Read(*this, name, value, reader) || TWinControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

@@ -49,7 +49,6 @@ public:
     TPosition Position() const { return position_; }
 
     bool KeyPreview() const { return keyPreview_; }
-    void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
 
     // The resolution and the text height of "0" at which the geometry was laid out.
     int PixelsPerInch() const { return pixelsPerInch_; }
@@ -99,6 +98,9 @@ private:
     void ApplyTabOrder();
     void FocusFirstTabStop();
     void RestoreWhenDrawnIfMaximised();
+    // The window's icon from the program's resources, and the program's too while this is the
+    // main form or there is none yet; a name with no resource changes nothing.
+    void SetIcon(const std::string& resource);
 
     std::string caption_;
     int clientWidth_ = 0, clientHeight_ = 0;

@@ -20,21 +20,21 @@ class TControl;
 // An identifier: an enumeration value (bsSingle), a colour (clBtnFace), another component of the
 // same window (a link), or a published method of the window (an event binding).
 struct TIdent {
-    std::string Name;
+    std::string name;
     bool operator==(const TIdent&) const = default;
 };
 
 // A set of enumeration values, e.g. [biSystemMenu, biMinimize].
 struct TSetValue {
-    std::vector<std::string> Members;
+    std::vector<std::string> members;
     bool Contains(const std::string& member) const;
 };
 
 using TValue = std::variant<int, bool, std::string, TIdent, TSetValue>;
 
 struct TPropertyValue {
-    std::string Name;
-    TValue Value;
+    std::string name;
+    TValue value;
 };
 
 using TControlFactory = TControl* (*)(TComponent* owner);
@@ -45,19 +45,19 @@ template <class C> TControl* Make(TComponent* owner)
 }
 
 struct TControlDefinition {
-    std::string Name;
-    TControlFactory Create;
-    std::vector<TPropertyValue> Properties;
+    std::string name;
+    TControlFactory create;
+    std::vector<TPropertyValue> properties;
 };
 
 struct TFormDefinition {
-    std::vector<TPropertyValue> Properties;
-    std::vector<TControlDefinition> Controls; // in creation order
+    std::vector<TPropertyValue> properties;
+    std::vector<TControlDefinition> controls; // in creation order
 };
 
 inline bool TSetValue::Contains(const std::string& member) const
 {
-    for (const auto& m : Members)
+    for (const auto& m : members)
         if (m == member)
             return true;
     return false;

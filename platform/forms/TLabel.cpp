@@ -4,7 +4,7 @@
 #include "platform/forms/TLabel.h"
 
 #include "platform/forms/DisplayText.h"
-#include "platform/forms/Exception.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TWinControl.h"
 
@@ -69,20 +69,13 @@ void TLabel::FontChanged()
 
 bool TLabel::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "Caption")
-        SetCaption(TReader::String(value));
-    else if (name == "AutoSize")
-        SetAutoSize(TReader::Bool(value));
-    else if (name == "FocusControl")
-        reader.Reference(value, [this](TComponent* target) {
-            auto* control = dynamic_cast<TWinControl*>(target);
-            if (!control)
-                throw Exception("Invalid property value: " + target->Name() + " cannot take the focus");
-            SetFocusControl(control);
-        });
-    else
-        return TControl::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TLabel>;
+    static const P properties{
+        P::String<&TLabel::SetCaption>("Caption"),
+        P::Bool<&TLabel::SetAutoSize>("AutoSize"),
+        P::Link<&TLabel::SetFocusControl>("FocusControl", "cannot take the focus"),
+    };
+    return properties.Read(*this, name, value, reader) || TControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

@@ -22,12 +22,12 @@ public:
     using Assign = bool (*)(F&, TComponent*);
 
     struct Method {
-        std::string_view Name;
-        std::variant<NotifyMethod, KeyPressMethod> Code;
+        std::string_view name;
+        std::variant<NotifyMethod, KeyPressMethod> code;
     };
     struct Field {
-        std::string_view Name;
-        Assign AssignTo;
+        std::string_view name;
+        Assign assignTo;
     };
 
     TPublished(std::initializer_list<Field> fields, std::initializer_list<Method> methods)
@@ -54,11 +54,11 @@ public:
     TMethodAddress Find(F& form, const std::string& name) const
     {
         for (const auto& method : methods_) {
-            if (method.Name != name)
+            if (method.name != name)
                 continue;
-            if (const auto* notify = std::get_if<NotifyMethod>(&method.Code))
+            if (const auto* notify = std::get_if<NotifyMethod>(&method.code))
                 return TNotifyEvent(&form, *notify);
-            return TKeyPressEvent(&form, std::get<KeyPressMethod>(method.Code));
+            return TKeyPressEvent(&form, std::get<KeyPressMethod>(method.code));
         }
         return std::monostate{};
     }
@@ -66,8 +66,8 @@ public:
     bool SetField(F& form, const std::string& name, TComponent* component) const
     {
         for (const auto& field : fields_)
-            if (field.Name == name)
-                return field.AssignTo(form, component);
+            if (field.name == name)
+                return field.assignTo(form, component);
         return false;
     }
 

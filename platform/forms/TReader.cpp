@@ -19,18 +19,23 @@ namespace
 
 } // namespace
 
+void TReader::InvalidIdent(const std::string& ident)
+{
+    throw Exception("Invalid property value: " + ident);
+}
+
 TReader::TReader(TForm& root) : root_(root) {}
 
 void TReader::ReadForm(const TFormDefinition& definition)
 {
-    ReadProperties(root_, definition.Properties);
-    for (const TControlDefinition& entry : definition.Controls) {
-        TControl* control = entry.Create(&root_);
+    ReadProperties(root_, definition.properties);
+    for (const TControlDefinition& entry : definition.controls) {
+        TControl* control = entry.create(&root_);
         control->BeginLoading();
-        control->SetName(entry.Name);
+        control->SetName(entry.name);
         control->SetParent(&root_);
-        ReadProperties(*control, entry.Properties);
-        root_.SetPublishedField(entry.Name, control);
+        ReadProperties(*control, entry.properties);
+        root_.SetPublishedField(entry.name, control);
     }
     FixupReferences();
 }
@@ -38,18 +43,18 @@ void TReader::ReadForm(const TFormDefinition& definition)
 void TReader::ReadProperties(TComponent& component, const std::vector<TPropertyValue>& properties)
 {
     for (const TPropertyValue& property : properties)
-        if (!component.ReadProperty(property.Name, property.Value, *this))
-            throw Exception("Error reading " + component.Name() + "." + property.Name +
+        if (!component.ReadProperty(property.name, property.value, *this))
+            throw Exception("Error reading " + component.Name() + "." + property.name +
                             ": Property does not exist");
 }
 
 void TReader::FixupReferences()
 {
     for (const Fixup& fixup : fixups_) {
-        TComponent* target = root_.FindComponent(fixup.Name);
+        TComponent* target = root_.FindComponent(fixup.name);
         if (!target)
-            throw Exception("Invalid property value: no component named " + fixup.Name);
-        fixup.Assign(target);
+            throw Exception("Invalid property value: no component named " + fixup.name);
+        fixup.assign(target);
     }
     fixups_.clear();
 }
@@ -78,7 +83,7 @@ const std::string& TReader::String(const TValue& value)
 const std::string& TReader::Ident(const TValue& value)
 {
     if (const TIdent* ident = std::get_if<TIdent>(&value))
-        return ident->Name;
+        return ident->name;
     InvalidValue("identifier");
 }
 
@@ -89,24 +94,22 @@ const TSetValue& TReader::Set(const TValue& value)
     InvalidValue("set");
 }
 
+int TReader::Bits(const TValue& value, std::initializer_list<std::pair<std::string_view, int>> bits)
+{
+    const TSetValue& set = Set(value);
+    int result = 0;
+    for (const auto& [name, bit] : bits)
+        if (set.Contains(std::string(name)))
+            result |= bit;
+    return result;
+}
+
 TNotifyEvent TReader::NotifyEvent(const TValue& value) const
 {
     const TMethodAddress method = root_.MethodAddress(Ident(value));
     if (const TNotifyEvent* event = std::get_if<TNotifyEvent>(&method))
         return *event;
     throw Exception("Invalid property value: no notify method " + Ident(value));
-}
-
-bool TReader::NotifyEvents(const std::string& name, const TValue& value,
-                           std::initializer_list<std::pair<std::string_view, TNotifyEvent*>> events) const
-{
-    for (const auto& [eventName, event] : events) {
-        if (name == eventName) {
-            *event = NotifyEvent(value);
-            return true;
-        }
-    }
-    return false;
 }
 
 TKeyPressEvent TReader::KeyPressEvent(const TValue& value) const

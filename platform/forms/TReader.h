@@ -36,12 +36,13 @@ public:
     static const std::string& String(const TValue& value);
     static const std::string& Ident(const TValue& value);
     static const TSetValue& Set(const TValue& value);
+    // The value an identifier stands for among `idents`; one not among them is an invalid value.
+    template <class T>
+    static T Enum(const TValue& value, std::initializer_list<std::pair<std::string_view, T>> idents);
+    // The bits of the set's members among `bits`, or-ed together; other members add nothing.
+    static int Bits(const TValue& value, std::initializer_list<std::pair<std::string_view, int>> bits);
 
     TNotifyEvent NotifyEvent(const TValue& value) const;
-    // Reads the notify event the name stands for among a control's events into its member; false
-    // when the name is none of theirs.
-    bool NotifyEvents(const std::string& name, const TValue& value,
-                      std::initializer_list<std::pair<std::string_view, TNotifyEvent*>> events) const;
     TKeyPressEvent KeyPressEvent(const TValue& value) const;
 
     // Resolves a link by component name after all controls exist.
@@ -51,15 +52,26 @@ public:
 
 private:
     struct Fixup {
-        std::string Name;
-        std::function<void(TComponent*)> Assign;
+        std::string name;
+        std::function<void(TComponent*)> assign;
     };
 
+    [[noreturn]] static void InvalidIdent(const std::string& ident);
     void ReadProperties(TComponent& component, const std::vector<TPropertyValue>& properties);
     void FixupReferences();
 
     TForm& root_;
     std::vector<Fixup> fixups_;
 };
+
+template <class T>
+T TReader::Enum(const TValue& value, std::initializer_list<std::pair<std::string_view, T>> idents)
+{
+    const std::string& ident = Ident(value);
+    for (const auto& [name, meaning] : idents)
+        if (ident == name)
+            return meaning;
+    InvalidIdent(ident);
+}
 
 } // namespace plat

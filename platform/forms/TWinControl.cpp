@@ -5,6 +5,7 @@
 
 #include "platform/forms/TApplication.h"
 #include "platform/forms/TForm.h"
+#include "platform/forms/TProperties.h"
 #include "platform/forms/TReader.h"
 
 #include <QApplication>
@@ -191,15 +192,13 @@ void TWinControl::Resend(const QKeyEvent& event, char key)
 
 bool TWinControl::ReadProperty(const std::string& name, const TValue& value, TReader& reader)
 {
-    if (name == "TabOrder")
-        SetTabOrder(TReader::Int(value));
-    else if (name == "TabStop")
-        SetTabStop(TReader::Bool(value));
-    else if (name == "OnKeyPress")
-        OnKeyPress = reader.KeyPressEvent(value);
-    else
-        return TControl::ReadProperty(name, value, reader);
-    return true;
+    using P = TProperties<TWinControl>;
+    static const P properties{
+        P::Int<&TWinControl::SetTabOrder>("TabOrder"),
+        P::Bool<&TWinControl::SetTabStop>("TabStop"),
+        P::Event<&TWinControl::OnKeyPress>("OnKeyPress"),
+    };
+    return properties.Read(*this, name, value, reader) || TControl::ReadProperty(name, value, reader);
 }
 
 } // namespace plat

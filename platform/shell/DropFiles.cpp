@@ -146,6 +146,14 @@ UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size)
     return static_cast<UINT>(copied);
 }
 
+std::string DragQueryFileName(HDROP drop, UINT index)
+{
+    std::string name(DragQueryFileA(drop, index, nullptr, 0), '\0');
+    if (!name.empty())
+        DragQueryFileA(drop, index, name.data(), static_cast<UINT>(name.size() + 1));
+    return name;
+}
+
 void DragFinish(HDROP drop)
 {
     if (LiveHandles().erase(drop) != 0)

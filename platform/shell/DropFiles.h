@@ -29,6 +29,9 @@ void DragAcceptFiles(HWND window, bool accept);
 // 0 for a handle that is not live or an index out of range.
 UINT DragQueryFileA(HDROP drop, UINT index, char* buffer, UINT size);
 
+// Name `index` of a drop, whatever its length, through DragQueryFileA; "" where that fetches none.
+std::string DragQueryFileName(HDROP drop, UINT index);
+
 // Releases a drop handle; a handle that is not live is ignored.
 void DragFinish(HDROP drop);
 

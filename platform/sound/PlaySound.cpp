@@ -13,9 +13,6 @@ namespace plat
 namespace
 {
 
-constexpr std::uint32_t PlayRequest = SND_FILENAME | SND_NOWAIT | SND_NODEFAULT | SND_ASYNC;
-constexpr std::uint32_t StopRequest = SND_PURGE;
-
 // Only the name is looked at here; the output opens and reads the file in the background. A
 // sound that cannot be played still ends the one that was playing: the request replaces it with
 // silence.

@@ -16,7 +16,7 @@ namespace
 
 // Stray bytes become characters of the private use area, U+F700 + byte: they collate apart from
 // each other and from ordinary text.
-constexpr char32_t strayByteCollationBase = 0xF700;
+constexpr char32_t StrayByteCollationBase = 0xF700;
 
 struct CachedCollators {
     QString localeName;
@@ -53,8 +53,8 @@ QString Collator::ToText(std::string_view bytes)
 {
     std::u32string units = DecodeUtf8Bytes(bytes);
     for (char32_t& unit : units)
-        if (unit >= strayByteBase && unit <= strayByteBase + 0xFF)
-            unit = strayByteCollationBase + (unit - strayByteBase);
+        if (unit >= StrayByteBase && unit <= StrayByteBase + 0xFF)
+            unit = StrayByteCollationBase + (unit - StrayByteBase);
     return QString::fromUcs4(units.data(), qsizetype(units.size()));
 }
 

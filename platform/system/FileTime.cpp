@@ -13,8 +13,8 @@ namespace plat
 namespace
 {
 
-constexpr std::int64_t ticksPerSecond = 10'000'000;
-constexpr std::int64_t secondsFrom1601To1970 = 11'644'473'600;
+constexpr std::int64_t TicksPerSecond = 10'000'000;
+constexpr std::int64_t SecondsFrom1601To1970 = 11'644'473'600;
 
 std::int64_t TicksOf(const FILETIME& ft)
 {
@@ -30,10 +30,10 @@ FILETIME FromTicks(std::int64_t ticks)
 // Seconds since 1970 of a file time, rounded down.
 std::int64_t UnixSecondsOf(std::int64_t ticks)
 {
-    std::int64_t seconds = ticks / ticksPerSecond;
-    if (ticks % ticksPerSecond < 0)
+    std::int64_t seconds = ticks / TicksPerSecond;
+    if (ticks % TicksPerSecond < 0)
         --seconds;
-    return seconds - secondsFrom1601To1970;
+    return seconds - SecondsFrom1601To1970;
 }
 
 } // namespace
@@ -41,7 +41,7 @@ std::int64_t UnixSecondsOf(std::int64_t ticks)
 FILETIME FileTimeFromTimespec(const struct timespec& ts)
 {
     const std::int64_t ticks =
-        (std::int64_t(ts.tv_sec) + secondsFrom1601To1970) * ticksPerSecond + ts.tv_nsec / 100;
+        (std::int64_t(ts.tv_sec) + SecondsFrom1601To1970) * TicksPerSecond + ts.tv_nsec / 100;
     return FromTicks(ticks < 0 ? 0 : ticks);
 }
 
@@ -58,7 +58,7 @@ bool FileTimeToLocalFileTime(const FILETIME& in, FILETIME& out)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    out = FromTicks(ticks + std::int64_t(local.tm_gmtoff) * ticksPerSecond);
+    out = FromTicks(ticks + std::int64_t(local.tm_gmtoff) * TicksPerSecond);
     return true;
 }
 

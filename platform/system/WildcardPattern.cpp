@@ -94,7 +94,7 @@ std::u32string FoldedCodePoints(std::string_view text)
 {
     std::u32string units = DecodeUtf8Bytes(text);
     for (char32_t& unit : units)
-        if (unit < strayByteBase || unit > strayByteBase + 0xFF)
+        if (unit < StrayByteBase || unit > StrayByteBase + 0xFF)
             unit = QChar::toCaseFolded(unit);
     return units;
 }

@@ -47,7 +47,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at)
     char32_t cp;
     const std::size_t length = DecodeAt(text, at, cp);
     if (length == 0)
-        return strayByteBase + static_cast<unsigned char>(text[at++]);
+        return StrayByteBase + static_cast<unsigned char>(text[at++]);
     at += length;
     return cp;
 }

@@ -23,9 +23,7 @@
 #include <unistd.h>
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {

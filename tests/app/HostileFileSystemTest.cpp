@@ -15,7 +15,6 @@
 #include "platform/shell/DropFiles.h"
 #include "platform/sound/CaptureOutput.h"
 #include "platform/system/CurrentDirectory.h"
-#include "support/ExtraDrives.h"
 #include "support/ReportCapture.h"
 #include "support/TempDrives.h"
 #include "support/ToneFiles.h"
@@ -559,9 +558,9 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
     const std::string fifo = drives.Posix("C:\\Pipes") + "/fifo.wav";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     tone("C:\\Pipes\\real.wav", 500);
-    Drive dev = TempDrive(drives, 'E', DRIVE_FIXED);
+    Drive dev = drives.NewDrive('E', DRIVE_FIXED);
     dev.root = "/dev";
-    AddDrives({dev});
+    drives.AddDrives({dev});
 
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);
@@ -620,9 +619,9 @@ TEST_F(HostileFileSystemTest, FifosAndDevicesAreNeverOpened)
 // message; the program goes on.
 TEST_F(HostileFileSystemTest, FilesAndVolumesThatGoAwayBeforePlaying)
 {
-    Drive stick = TempDrive(drives, 'F', DRIVE_REMOVABLE, "STICK");
+    Drive stick = drives.NewDrive('F', DRIVE_REMOVABLE, "STICK");
     stick.ownMount = true;
-    AddDrives({stick});
+    drives.AddDrives({stick});
     tone("F:\\s.wav", 880);
     tone("F:\\Music\\t.wav", 880);
     Open();

@@ -15,8 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
-using browse::TFileAttr;
-using browse::TFileType;
+using namespace browse;
 
 namespace
 {

@@ -3,14 +3,14 @@
 
 #include "browse/DirectorySearch.h"
 
-#include "TempDrives.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
 
-using browse::DirectorySearch;
+using namespace browse;
 
 namespace
 {

@@ -4,29 +4,27 @@
 #include "browse/DriveEntries.h"
 
 #include "platform/system/Volumes.h"
-#include "support/ExtraDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
 using namespace plat;
-using browse::DriveEntry;
-using browse::LowerCaseText;
-using browse::ReadDriveEntries;
+using namespace browse;
 
 TEST(DriveEntriesTest, OneEntryPerUsableDriveInLetterOrderWithItsKindInLowerCase)
 {
     TempDrives drives;
-    Drive noMedium = TempDrive(drives, 'A', DRIVE_REMOVABLE, "FLOPPY");
+    Drive noMedium = drives.NewDrive('A', DRIVE_REMOVABLE, "FLOPPY");
     noMedium.mediumPresent = false;
-    const Drive cd = TempDrive(drives, 'E', DRIVE_CDROM, "Audio CD");
-    const Drive ram = TempDrive(drives, 'F', DRIVE_RAMDISK, "Scratch");
-    const Drive unknown = TempDrive(drives, 'G', DRIVE_UNKNOWN, "odd");
-    Drive emptyFixed = TempDrive(drives, 'H', DRIVE_FIXED, "Spare");
+    const Drive cd = drives.NewDrive('E', DRIVE_CDROM, "Audio CD");
+    const Drive ram = drives.NewDrive('F', DRIVE_RAMDISK, "Scratch");
+    const Drive unknown = drives.NewDrive('G', DRIVE_UNKNOWN, "odd");
+    Drive emptyFixed = drives.NewDrive('H', DRIVE_FIXED, "Spare");
     emptyFixed.mediumPresent = false;
-    Drive network = TempDrive(drives, 'X', DRIVE_REMOTE, "Net");
+    Drive network = drives.NewDrive('X', DRIVE_REMOTE, "Net");
     network.remoteName = "\\\\Server\\Share";
-    const Drive unnamedNetwork = TempDrive(drives, 'Y', DRIVE_REMOTE, "Backup");
-    AddDrives({noMedium, cd, ram, unknown, emptyFixed, network, unnamedNetwork});
+    const Drive unnamedNetwork = drives.NewDrive('Y', DRIVE_REMOTE, "Backup");
+    drives.AddDrives({noMedium, cd, ram, unknown, emptyFixed, network, unnamedNetwork});
 
     const struct {
         char letter;

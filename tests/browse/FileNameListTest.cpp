@@ -10,14 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-using browse::ftArchive;
-using browse::ftDirectory;
-using browse::ftHidden;
-using browse::ftNormal;
-using browse::ftReadOnly;
-using browse::ftSystem;
-using browse::ListFileNames;
-using browse::TFileType;
+using namespace browse;
 
 namespace
 {

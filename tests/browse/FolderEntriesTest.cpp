@@ -4,12 +4,12 @@
 #include "browse/FolderEntries.h"
 
 #include "platform/forms/EStringListError.h"
-#include "support/ExtraDrives.h"
+#include "support/TempDrives.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 
-using browse::FolderEntries;
+using namespace browse;
 
 using Kind = FolderEntries::Kind;
 
@@ -49,11 +49,11 @@ protected:
     {
         drives.MakeFolder("C:\\Windows\\Media\\Chimes");
         drives.MakeFolder("C:\\Windows\\Media\\alarms");
-        plat::Drive insensitive = TempDrive(drives, 'E', plat::DRIVE_FIXED);
+        plat::Drive insensitive = drives.NewDrive('E', plat::DRIVE_FIXED);
         insensitive.caseSensitive = false;
-        plat::Drive network = TempDrive(drives, 'X', plat::DRIVE_REMOTE);
+        plat::Drive network = drives.NewDrive('X', plat::DRIVE_REMOTE);
         network.remoteName = "\\\\server\\share";
-        AddDrives({insensitive, network});
+        drives.AddDrives({insensitive, network});
     }
     TempDrives drives;
 };

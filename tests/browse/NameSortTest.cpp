@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using browse::SortIgnoringCase;
+using namespace browse;
 
 namespace
 {

@@ -3,19 +3,15 @@
 
 #include "browse/PathRoutines.h"
 
-#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/SoundsOnTwoDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
 
-using browse::ChangeDirectory;
-using browse::FileExists;
-using browse::FolderExists;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 
 namespace
 {

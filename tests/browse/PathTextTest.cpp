@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using browse::DrivePart;
-using browse::FolderPart;
-using browse::HasWildcards;
-using browse::LastPart;
+using namespace browse;
 
 struct PartsCase {
     const char* text;

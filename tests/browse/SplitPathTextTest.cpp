@@ -3,17 +3,14 @@
 
 #include "browse/SplitPathText.h"
 
-#include "SoundsOnTwoDrives.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/SoundsOnTwoDrives.h"
 
 #include <gtest/gtest.h>
 
-using browse::SplitPath;
-using browse::SplitPathText;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "support/BrowseWindow.h"
-#include "support/ExtraDrives.h"
+#include "support/TempDrives.h"
 
 #include <QListView>
 #include <QTest>
@@ -20,9 +20,7 @@
 #include <unistd.h>
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {
@@ -52,11 +50,11 @@ protected:
         drives.MakeFolder("C:\\Windows\\Media\\Chimes");
         drives.MakeFolder("C:\\Windows\\Media\\alarms");
         drives.MakeFolder("D:\\Music");
-        Drive insensitive = TempDrive(drives, 'E', DRIVE_FIXED, "Data");
+        Drive insensitive = drives.NewDrive('E', DRIVE_FIXED, "Data");
         insensitive.caseSensitive = false;
-        Drive network = TempDrive(drives, 'X', DRIVE_REMOTE);
+        Drive network = drives.NewDrive('X', DRIVE_REMOTE);
         network.remoteName = "\\\\server\\share";
-        AddDrives({insensitive, network});
+        drives.AddDrives({insensitive, network});
         drives.MakeFolder("E:\\Music");
         drives.MakeFolder("X:\\dir");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));

@@ -10,7 +10,7 @@
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "support/BrowseWindow.h"
-#include "support/ExtraDrives.h"
+#include "support/TempDrives.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -18,9 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 namespace
 {
@@ -34,11 +32,11 @@ protected:
     {
         drives.MakeFolder("C:\\Sounds");
         drives.MakeFolder("D:\\Music");
-        Drive floppy = TempDrive(drives, 'A', DRIVE_REMOVABLE);
+        Drive floppy = drives.NewDrive('A', DRIVE_REMOVABLE);
         floppy.mediumPresent = false;
-        Drive network = TempDrive(drives, 'X', DRIVE_REMOTE);
+        Drive network = drives.NewDrive('X', DRIVE_REMOTE);
         network.remoteName = "\\\\server\\share";
-        AddDrives({floppy, network});
+        drives.AddDrives({floppy, network});
         drives.MakeFolder("X:\\dir");
         ASSERT_TRUE(SetCurrentDirectoryA("D:\\Music"));
         ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));

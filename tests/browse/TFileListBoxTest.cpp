@@ -9,7 +9,6 @@
 #include "platform/forms/TForm.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
-#include "support/ExtraDrives.h"
 #include "support/TempDrives.h"
 
 #include <QListView>
@@ -20,16 +19,8 @@
 #include <memory>
 #include <sys/time.h>
 
-using browse::ftArchive;
-using browse::ftHidden;
-using browse::ftNormal;
-using browse::ftReadOnly;
-using browse::TDirectoryListBox;
-using browse::TFileListBox;
-using browse::TFileType;
-
-using plat::GetCurrentDirectoryA;
-using plat::SetCurrentDirectoryA;
+using namespace browse;
+using namespace plat;
 using Names = std::vector<std::string>;
 
 namespace
@@ -103,9 +94,9 @@ protected:
     // E:, a volume that does not tell names apart by case.
     void addCaseInsensitiveDrive()
     {
-        plat::Drive e = TempDrive(drives, 'E', plat::DRIVE_FIXED);
+        plat::Drive e = drives.NewDrive('E', plat::DRIVE_FIXED);
         e.caseSensitive = false;
-        AddDrives({e});
+        drives.AddDrives({e});
     }
 
     // The list is filled and no events are recorded yet.
@@ -422,9 +413,6 @@ TEST_F(TFileListBoxTest, FileNameSetterFillsAListNotYetThere)
 
 namespace
 {
-
-using plat::TIdent;
-using plat::TSetValue;
 
 // A window holding a folder list and a file list linked as the program's window links them.
 class TListsForm : public plat::TForm

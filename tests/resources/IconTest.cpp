@@ -26,7 +26,7 @@ static void initIconResources()
 namespace
 {
 
-const char* const kIconResource = ":/MAINICON.ico";
+const char* const IconResource = ":/MAINICON.ico";
 
 struct ImageSpec {
     int size;
@@ -35,9 +35,9 @@ struct ImageSpec {
 };
 
 // In file order: each size at 16 and at 256 colours.
-const ImageSpec kImages[] = {{16, 4, 296},  {16, 8, 1384}, {32, 4, 744},
-                             {32, 8, 2216}, {48, 4, 1640}, {48, 8, 3752}};
-const int kFileBytes = 10134;
+const ImageSpec Images[] = {{16, 4, 296},  {16, 8, 1384}, {32, 4, 744},
+                            {32, 8, 2216}, {48, 4, 1640}, {48, 8, 3752}};
+const int FileBytes = 10134;
 
 std::filesystem::path sourceDir()
 {
@@ -75,8 +75,8 @@ protected:
 
 TEST_F(IconTest, FileHoldsSixBmpImagesOfTheExpectedSizesDepthsAndByteCounts)
 {
-    const QByteArray ico = readFile(kIconResource);
-    ASSERT_EQ(ico.size(), kFileBytes);
+    const QByteArray ico = readFile(IconResource);
+    ASSERT_EQ(ico.size(), FileBytes);
     EXPECT_EQ(u16(ico, 0), 0u);
     EXPECT_EQ(u16(ico, 2), 1u) << "resource type: icon";
     ASSERT_EQ(u16(ico, 4), 6u);
@@ -84,7 +84,7 @@ TEST_F(IconTest, FileHoldsSixBmpImagesOfTheExpectedSizesDepthsAndByteCounts)
     std::uint32_t expectedOffset = 6 + 16 * 6;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE("image " + std::to_string(i + 1));
-        const ImageSpec& spec = kImages[i];
+        const ImageSpec& spec = Images[i];
         const int entry = 6 + 16 * i;
         EXPECT_EQ(u8(ico, entry), unsigned(spec.size));
         EXPECT_EQ(u8(ico, entry + 1), unsigned(spec.size));
@@ -105,16 +105,16 @@ TEST_F(IconTest, FileHoldsSixBmpImagesOfTheExpectedSizesDepthsAndByteCounts)
         EXPECT_EQ(u16(ico, offset + 14), unsigned(spec.bits));
         EXPECT_EQ(u32(ico, offset + 16), 0u) << "uncompressed";
     }
-    EXPECT_EQ(expectedOffset, std::uint32_t(kFileBytes));
+    EXPECT_EQ(expectedOffset, std::uint32_t(FileBytes));
 }
 
 TEST_F(IconTest, QtDecodesEveryImageWithTransparentCornersAndAnOpaqueMiddle)
 {
     ASSERT_TRUE(QImageReader::supportedImageFormats().contains("ico"))
         << "Qt's ICO image-format plugin is missing (Debian package libqt6gui6)";
-    QImageReader reader(kIconResource);
+    QImageReader reader(IconResource);
     ASSERT_EQ(reader.imageCount(), 6);
-    for (const ImageSpec& spec : kImages) {
+    for (const ImageSpec& spec : Images) {
         SCOPED_TRACE(std::to_string(spec.size) + " px, " + std::to_string(spec.bits) + " bits");
         const QImage image = reader.read();
         ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
@@ -129,7 +129,7 @@ TEST_F(IconTest, QtDecodesEveryImageWithTransparentCornersAndAnOpaqueMiddle)
 
 TEST_F(IconTest, IconOffersTheThreeSizes)
 {
-    const QIcon icon(kIconResource);
+    const QIcon icon(IconResource);
     QList<int> sides;
     for (const QSize& size : icon.availableSizes()) {
         EXPECT_EQ(size.width(), size.height());
@@ -155,10 +155,10 @@ TEST_F(IconTest, GeneratorReproducesTheCommittedFileAndTheBuildEmbedsIt)
 {
     const QString committed = QString::fromStdString((sourceDir() / "resources" / "MAINICON.ico").string());
     const QByteArray source = readFile(committed);
-    ASSERT_EQ(source.size(), kFileBytes) << committed.toStdString();
-    EXPECT_EQ(readFile(kIconResource), source) << "the build embeds a stale icon; re-run the build";
+    ASSERT_EQ(source.size(), FileBytes) << committed.toStdString();
+    EXPECT_EQ(readFile(IconResource), source) << "the build embeds a stale icon; re-run the build";
     // Read at every start: stored as it is, it needs no decompressor loaded for it.
-    EXPECT_EQ(QResource(kIconResource).compressionAlgorithm(), QResource::Compression::NoCompression);
+    EXPECT_EQ(QResource(IconResource).compressionAlgorithm(), QResource::Compression::NoCompression);
 
     const QString python = QStandardPaths::findExecutable("python3");
     if (python.isEmpty())

@@ -1,12 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "BrowseWindow.h"
+#include "support/BrowseWindow.h"
 
 using namespace plat;
-using browse::TDirectoryListBox;
-using browse::TDriveComboBox;
-using browse::TFileListBox;
+using namespace browse;
 
 std::tuple<TForm*, TDirectoryListBox*, TDriveComboBox*, TFileListBox*> MakeBrowseWindow()
 {

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "PulseServer.h"
+#include "support/PulseServer.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -52,7 +52,7 @@ bool RunQuietly(const QString& program, const QStringList& arguments, QByteArray
 
 // Runs one function of the shell library, then prints the variables it set and exits with the
 // function's status.
-const char* const libraryCall = R"sh(
+const char* const LibraryCall = R"sh(
 . "$1" || exit 1
 "$2"
 status=$?
@@ -60,7 +60,7 @@ pulse_environment
 exit $status
 )sh";
 
-const QString library =
+const QString PulseLibrary =
     QString::fromStdString((std::filesystem::path(__FILE__).parent_path() / "../e2e/lib/pulse.sh").string());
 
 // Ends a child process with `signal` and waits for it; kills it when it is not gone in 5 seconds.
@@ -210,7 +210,7 @@ bool PulseServer::RunLibrary(const char* function)
     int subreaper = 0;
     ::prctl(PR_GET_CHILD_SUBREAPER, &subreaper);
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
-    shell.start("bash", {"-c", libraryCall, "bash", library, function});
+    shell.start("bash", {"-c", LibraryCall, "bash", PulseLibrary, function});
     shell.waitForFinished(-1);
     ::prctl(PR_SET_CHILD_SUBREAPER, subreaper);
     libraryErrors_ += shell.readAllStandardError();

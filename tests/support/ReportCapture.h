@@ -13,8 +13,8 @@ class ReportCapture
 {
 public:
     struct Report {
-        std::string Caption;
-        std::string Text;
+        std::string caption;
+        std::string text;
     };
 
     ReportCapture()
@@ -29,7 +29,7 @@ public:
     {
         std::vector<std::string> texts;
         for (const auto& report : Reports)
-            texts.push_back(report.Text);
+            texts.push_back(report.text);
         return texts;
     }
 

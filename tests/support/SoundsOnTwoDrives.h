@@ -3,8 +3,8 @@
 
 #pragma once
 
-#include "TempDrives.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 

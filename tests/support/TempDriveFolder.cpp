@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TempDriveFolder.h"
+#include "support/TempDriveFolder.h"
 
 #include <fcntl.h>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // folder "d", X: the folder "share", mounted as \\server\share, and A: a removable drive without
 // medium. Helpers make files and folders on it by POSIX path relative to the temp folder.
 
-#include "TempDriveFolder.h"
+#include "support/TempDriveFolder.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "TempDrives.h"
+#include "support/TempDrives.h"
 
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/DriveMap.h"
@@ -52,4 +52,24 @@ void TempDrives::SetYear(const std::string& posixPath, int year)
     t.tm_mday = 1;
     t.tm_hour = 12;
     TempDriveFolder::SetModified(posixPath, timegm(&t));
+}
+
+plat::Drive TempDrives::NewDrive(char letter, plat::UINT type, const std::string& label) const
+{
+    const std::string root{letter, ':', '\\'};
+    MakeFolder(root);
+    plat::Drive drive;
+    drive.letter = letter;
+    drive.root = Posix(root.substr(0, 2));
+    drive.type = type;
+    drive.label = label;
+    return drive;
+}
+
+void TempDrives::AddDrives(const std::vector<plat::Drive>& extra) const
+{
+    std::vector<plat::Drive> all = plat::DriveMap::Current().Drives();
+    all.insert(all.end(), extra.begin(), extra.end());
+    TempDriveFolder::Install(all);
+    plat::SetCurrentDirectoryA("C:\\");
 }

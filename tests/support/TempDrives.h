@@ -3,9 +3,10 @@
 
 #pragma once
 
-#include "TempDriveFolder.h"
+#include "support/TempDriveFolder.h"
 
 #include <string>
+#include <vector>
 
 // Real folders in a temporary directory, installed as drives C: and D: (fixed, case-sensitive),
 // so path texts like "C:\Sounds\ding.wav" name real files. Removed, and the system drive map put
@@ -24,6 +25,14 @@ public:
 
     // Sets a file's modification time to midday of 1 January of a year.
     static void SetYear(const std::string& posixPath, int year);
+
+    // A drive of a kind of its own, its root a new folder named after its letter ("E:" -> ".../E"),
+    // for AddDrives once the test has set its remaining fields.
+    plat::Drive NewDrive(char letter, plat::UINT type, const std::string& label = "") const;
+
+    // Installs C: and D: together with these further drives; the current directory goes back to
+    // C:\.
+    void AddDrives(const std::vector<plat::Drive>& extra) const;
 
 private:
     TempDriveFolder folder_;

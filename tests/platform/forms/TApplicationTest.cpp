@@ -3,9 +3,9 @@
 
 #include "platform/forms/TApplication.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/Messages.h"
+#include "support/ReportCapture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,9 +44,9 @@ TEST_F(TApplicationTest, ProcessMessageReportsEveryKindOfErrorAndReturns)
     Application->ProcessMessage([&] { ++after; });
     EXPECT_EQ(after, 1);
     ASSERT_EQ(reports.Reports.size(), 2u);
-    EXPECT_EQ(reports.Reports[0].Caption, "Tonkaro");
-    EXPECT_EQ(reports.Reports[0].Text, "Invalid filename.");
-    EXPECT_EQ(reports.Reports[1].Text, "vector index.");
+    EXPECT_EQ(reports.Reports[0].caption, "Tonkaro");
+    EXPECT_EQ(reports.Reports[0].text, "Invalid filename.");
+    EXPECT_EQ(reports.Reports[1].text, "vector index.");
 }
 
 TEST_F(TApplicationTest, TheHookSeesEachPostedMessageInOrderWithHandledFalse)
@@ -116,8 +116,8 @@ TEST_F(TApplicationTest, ErrorReportCarriesTheTitleAndTheTextOfAnyKindOfError)
     Application->HandleException(std::make_exception_ptr(std::runtime_error("library failure")));
     Application->HandleException(std::make_exception_ptr(42));
     ASSERT_EQ(reports.Reports.size(), 3u);
-    EXPECT_EQ(reports.Reports[0].Caption, "Tonkaro");
-    EXPECT_EQ(reports.Reports[0].Text, "File access denied.");
-    EXPECT_EQ(reports.Reports[1].Text, "library failure.");
-    EXPECT_EQ(reports.Reports[2].Text, "Unknown error.");
+    EXPECT_EQ(reports.Reports[0].caption, "Tonkaro");
+    EXPECT_EQ(reports.Reports[0].text, "File access denied.");
+    EXPECT_EQ(reports.Reports[1].text, "library failure.");
+    EXPECT_EQ(reports.Reports[2].text, "Unknown error.");
 }

@@ -3,11 +3,11 @@
 
 #include "platform/forms/TCustomListBox.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/EStringListError.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TCustomComboBox.h"
 #include "platform/forms/TForm.h"
+#include "support/ReportCapture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "platform/forms/TEdit.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/Exception.h"
 #include "platform/forms/TForm.h"
+#include "support/ReportCapture.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,7 +3,6 @@
 
 #include "platform/forms/TForm.h"
 
-#include "ReportCapture.h"
 #include "platform/forms/EInOutError.h"
 #include "platform/forms/ScaleRule.h"
 #include "platform/forms/TApplication.h"
@@ -12,6 +11,7 @@
 #include "platform/forms/TPublished.h"
 #include "platform/forms/TReader.h"
 #include "platform/forms/TScreen.h"
+#include "support/ReportCapture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -241,8 +241,8 @@ TEST_F(TFormTest, AnErrorEscapingOnCreateIsReportedAndConstructionCompletes)
     Application->CreateForm(ProbeForm);
     ASSERT_NE(ProbeForm, nullptr);
     ASSERT_EQ(reports.Reports.size(), 1u);
-    EXPECT_EQ(reports.Reports[0].Caption, "Probe app");
-    EXPECT_EQ(reports.Reports[0].Text, "File not found.");
+    EXPECT_EQ(reports.Reports[0].caption, "Probe app");
+    EXPECT_EQ(reports.Reports[0].text, "File not found.");
     EXPECT_EQ(ProbeForm->Edit->Text(), "before") << "nothing is rolled back";
     EXPECT_EQ(Application->MainForm(), ProbeForm);
     ProbeForm->Show();

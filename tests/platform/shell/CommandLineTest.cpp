@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using plat::CommandLineItem;
+using namespace plat;
 
 struct SplitCase {
     const char* line;

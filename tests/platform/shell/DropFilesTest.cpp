@@ -32,11 +32,14 @@ TEST(DropFilesTest, DropHandleQueryContract)
     EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 5), 4u); // truncated, always terminated
     EXPECT_STREQ(buffer, "C:\\S");
     EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 0), 0u);
+    EXPECT_EQ(DragQueryFileName(drop, 1), "C:\\b.wav");
+    EXPECT_EQ(DragQueryFileName(drop, 2), "");
 
     DragFinish(drop);
     EXPECT_EQ(LiveDropHandles(), before);
     EXPECT_EQ(DragQueryFileA(drop, 0, buffer, 260), 0u); // released: nothing to fetch
-    DragFinish(drop);                                    // a second release is ignored
+    EXPECT_EQ(DragQueryFileName(drop, 0), "");
+    DragFinish(drop); // a second release is ignored
     DragFinish(nullptr);
     EXPECT_EQ(LiveDropHandles(), before);
 }
@@ -68,11 +71,8 @@ protected:
             if (msg.message != WM_DROPFILES)
                 return;
             HDROP drop = reinterpret_cast<HDROP>(msg.wParam);
-            char name[261];
-            for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0); ++i) {
-                DragQueryFileA(drop, i, name, 260);
-                received.push_back(name);
-            }
+            for (UINT i = 0; i < DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0); ++i)
+                received.push_back(DragQueryFileName(drop, i));
             DragFinish(drop);
         }));
     }

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using plat::ProgramArguments;
+using namespace plat;
 using Request = ProgramArguments::Request;
 using Words = std::vector<std::string>;
 

@@ -75,7 +75,7 @@ TEST_P(PlaySoundFormatsTest, PlaysAsLibsndfileDecodesIt)
     auto capture = std::make_shared<plat::CaptureOutput>();
     plat::SoundOutput::Install(capture);
     const std::string pathText = "C:" + path; // absolute path text on drive C:, which is "/"
-    EXPECT_TRUE(plat::PlaySoundA(pathText.c_str(), nullptr, 0x22003));
+    EXPECT_TRUE(plat::PlaySoundA(pathText.c_str(), nullptr, plat::PlayRequest));
     capture->PullToEnd();
     plat::SoundOutput::Install(nullptr);
 

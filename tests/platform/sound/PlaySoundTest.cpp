@@ -24,8 +24,8 @@ using plat::PlaySoundA;
 namespace
 {
 
-constexpr std::uint32_t Play = 0x22003;
-constexpr std::uint32_t Stop = 0x40;
+constexpr std::uint32_t Play = plat::PlayRequest;
+constexpr std::uint32_t Stop = plat::StopRequest;
 using Ending = CaptureOutput::Ending;
 namespace fs = std::filesystem;
 
@@ -306,8 +306,14 @@ TEST_F(PlaySoundTest, OtherRequestsDoNothing)
         const char* name;
         std::uint32_t flags;
     } const cases[] = {
-        {nullptr, Play},          {"a.wav", Stop},    {"a.wav", 0x20000}, {"a.wav", 0x22003 | 0x10},
-        {"a.wav", 0x22003 | 0x8}, {"a.wav", 0x20001}, {nullptr, 0},       {nullptr, 0x40 | 0x1},
+        {nullptr, Play},
+        {"a.wav", Stop},
+        {"a.wav", plat::SND_FILENAME},
+        {"a.wav", Play | 0x10},
+        {"a.wav", Play | 0x8},
+        {"a.wav", plat::SND_FILENAME | plat::SND_ASYNC},
+        {nullptr, 0},
+        {nullptr, Stop | plat::SND_ASYNC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);

@@ -30,8 +30,8 @@ using namespace std::chrono_literals;
 namespace
 {
 
-constexpr std::uint32_t Play = 0x22003;
-constexpr std::uint32_t Stop = 0x40;
+constexpr std::uint32_t Play = plat::PlayRequest;
+constexpr std::uint32_t Stop = plat::StopRequest;
 // A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz),
 // and the tones end on a whole cycle; a sound cut off without a fade jumps by up to its full
 // amplitude, more than this nine times in ten.

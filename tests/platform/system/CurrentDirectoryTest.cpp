@@ -3,10 +3,10 @@
 
 #include "platform/system/CurrentDirectory.h"
 
-#include "TempDriveTree.h"
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
+#include "support/TempDriveTree.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 
 #include "platform/system/FileAttributes.h"
 
-#include "TempDriveTree.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/LastError.h"
+#include "support/TempDriveTree.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>

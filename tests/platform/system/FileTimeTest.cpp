@@ -3,9 +3,9 @@
 
 #include "platform/system/FileTime.h"
 
-#include "TempDriveTree.h"
 #include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
+#include "support/TempDriveTree.h"
 
 using namespace plat;
 

@@ -3,10 +3,10 @@
 
 #include "platform/system/FindFile.h"
 
-#include "TempDriveTree.h"
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/FileTime.h"
 #include "platform/system/LastError.h"
+#include "support/TempDriveTree.h"
 
 #include <algorithm>
 #include <map>

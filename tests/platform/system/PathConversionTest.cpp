@@ -3,8 +3,8 @@
 
 #include "platform/system/PathConversion.h"
 
-#include "TempDriveTree.h"
 #include "platform/system/CurrentDirectory.h"
+#include "support/TempDriveTree.h"
 
 #include <cstdio>
 

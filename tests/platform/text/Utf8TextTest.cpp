@@ -12,7 +12,7 @@ namespace
 
 constexpr char32_t stray(unsigned char byte)
 {
-    return strayByteBase + byte;
+    return StrayByteBase + byte;
 }
 
 } // namespace
