@@ -23,10 +23,19 @@
 #       rewinds, and its monitor carries what is played.
 # Prints, per condition, how many starts of each kind were whole.
 #
-# Needs TONKARO_BIN. Exit 77 (skipped) when a tool is missing.
+# A measurement, not a test of the suite: on a busy machine a sound server that is starved drops
+# frames for any player, and the judgement here is frame by frame, so it is run by hand, on a quiet
+# machine, and its counts are read as figures. The PulseAudio null sink made not to rewind still
+# says it adapts its latency, as sinks that rewind do, and no client can tell the two apart; the
+# program takes it for one that rewinds, and its starts there lose the few milliseconds the cut
+# lands behind what the sink has read.
+#
+# Usage: bench/cut_starts.sh BUILD   (TONKARO_SOUND_SERVER=pipewire for PipeWire; ROUNDS=24)
+# Exit 77 (skipped) when a tool is missing.
 set -uo pipefail
 
-source "$(dirname "$0")/lib/e2e.sh"
+source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
+e2e_build_tree "${1:?usage: $0 BUILD}"
 pulse_installed || skip "$(pulse_server_name), pactl, parec or sox not found"
 e2e_setup x pulse-folder python3
 ROUNDS=${ROUNDS:-24}
