@@ -1,0 +1,90 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/system/LastError.h"
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace plat
+{
+
+// Runs the file-system operations of the GUI thread so that a file system that stops answering (a
+// network share whose server is gone) does not hold the window. The operation runs on a worker
+// thread while the GUI thread waits for it: a short grace first, so that a quick operation costs
+// no more than the hand-over, then a local event loop that keeps painting and answering the
+// window manager but takes no user input and fires no timer (Qt keeps both for after the wait).
+// The caller sees a plain synchronous call: the result, the last-error code and any exception
+// come back on its own thread, and nothing else of the program runs before it returns.
+//
+// What the window shows and holds during the wait (a busy cursor, the program's posted messages,
+// a close request ending the program) needs a window, so it comes through hooks installed by the
+// layer that has one. Elsewhere than on the GUI thread, without an application object, and within
+// an operation that already runs on the worker, the operation runs directly.
+class FileSystemWait
+{
+public:
+    struct Hooks {
+        void (*begin)() = nullptr; // the grace is over: the local loop starts
+        void (*end)() = nullptr;   // the operation is done: the loop has ended
+    };
+    static void SetHooks(Hooks hooks);
+
+    // How long the GUI thread waits for the operation before it starts the local loop.
+    static constexpr int graceMilliseconds = 40;
+
+    template <class F> static std::invoke_result_t<F&> Run(F&& operation);
+
+    // Whether the GUI thread is in the local loop of a wait.
+    static bool Waiting();
+
+private:
+    static bool RunsDirectly();
+    // Runs the job on the worker and returns once it has run; the job catches everything itself.
+    static void Hand(const std::function<void()>& job);
+};
+
+template <class F> std::invoke_result_t<F&> FileSystemWait::Run(F&& operation)
+{
+    using Result = std::invoke_result_t<F&>;
+    if (RunsDirectly())
+        return operation();
+    std::exception_ptr error;
+    DWORD lastError = GetLastError();
+    if constexpr (std::is_void_v<Result>) {
+        Hand([&] {
+            SetLastError(lastError);
+            try {
+                operation();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lastError = GetLastError();
+        });
+        SetLastError(lastError);
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<Result> result;
+        Hand([&] {
+            SetLastError(lastError);
+            try {
+                result.emplace(operation());
+            } catch (...) {
+                error = std::current_exception();
+            }
+            lastError = GetLastError();
+        });
+        SetLastError(lastError);
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
+}
+
+} // namespace plat
