@@ -5,15 +5,19 @@
 
 #include "app/TonkaroMain.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/WaitScreen.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/ProgramArguments.h"
+#include "platform/system/FileSystemWait.h"
 
 #include <QtGlobal>
 #include <cstdio>
 
 using plat::Application;
+using plat::FileSystemWait;
 using plat::ProgramArguments;
 using plat::SetProcessArguments;
+using plat::WaitScreen;
 
 namespace
 {
@@ -55,6 +59,7 @@ int Tonkaro(int argc, char** argv)
     // because of this call.
     Q_INIT_RESOURCE(tonkaro);
     Application->Initialize(arguments.QtArgc(), arguments.QtArgv());
+    FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End});
     SetProcessArguments(arguments.Program());
     Application->SetTitle("Tonkaro");
     Application->SetDesktopFileName("org.tonkaro.Tonkaro");

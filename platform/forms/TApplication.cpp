@@ -7,6 +7,7 @@
 #include "platform/forms/Exception.h"
 #include "platform/forms/ResourceIcon.h"
 #include "platform/forms/TForm.h"
+#include "platform/forms/WaitScreen.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -31,6 +32,7 @@ class PostedMessage : public QEvent
 {
 public:
     explicit PostedMessage(const TMsg& message) : QEvent(PostedMessageType), Message(message) {}
+    PostedMessage* clone() const override { return new PostedMessage(*this); } // held over a wait
     TMsg Message;
 };
 
@@ -245,6 +247,8 @@ void TApplication::ListenForTerminationSignals()
 // among them) and Run shows none.
 void TApplication::EndOnSignal()
 {
+    if (WaitScreen::Active())
+        WaitScreen::EndProgram(); // a wait for the file system is not to be waited out
     endSignalled_ = true;
     if (mainForm_)
         mainForm_->Close();
