@@ -59,7 +59,7 @@ int Tonkaro(int argc, char** argv)
     // because of this call.
     Q_INIT_RESOURCE(tonkaro);
     Application->Initialize(arguments.QtArgc(), arguments.QtArgv());
-    FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End});
+    FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End, true});
     SetProcessArguments(arguments.Program());
     Application->SetTitle("Tonkaro");
     Application->SetDesktopFileName("org.tonkaro.Tonkaro");

@@ -3,6 +3,7 @@
 
 #include "platform/forms/WaitScreen.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <qpa/qwindowsysteminterface_p.h>
 #include <utility>
 #include <vector>
 
@@ -71,7 +73,63 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held_;
 };
 
+using SystemEvents = QWindowSystemInterfacePrivate;
+
+// A copy of a key, mouse or wheel event of the window system, or null for another kind.
+SystemEvents::WindowSystemEvent* CopyOfInput(const SystemEvents::WindowSystemEvent& event)
+{
+    switch (event.type) {
+    case SystemEvents::Key:
+        return new SystemEvents::KeyEvent(static_cast<const SystemEvents::KeyEvent&>(event));
+    case SystemEvents::Mouse:
+        return new SystemEvents::MouseEvent(static_cast<const SystemEvents::MouseEvent&>(event));
+    case SystemEvents::Wheel:
+        return new SystemEvents::WheelEvent(static_cast<const SystemEvents::WheelEvent&>(event));
+    case SystemEvents::Enter:
+        return new SystemEvents::EnterEvent(static_cast<const SystemEvents::EnterEvent&>(event));
+    case SystemEvents::Leave:
+        return new SystemEvents::LeaveEvent(static_cast<const SystemEvents::LeaveEvent&>(event));
+    default:
+        return nullptr;
+    }
+}
+
+// Sees the window system's events before Qt turns them into the widgets' events. Qt's own way of
+// keeping input for later (a loop that excludes user input) keeps the close request with it; here
+// the input is kept, in order, and a close request acts at once.
+class InputHolder : public QWindowSystemEventHandler
+{
+public:
+    bool sendEvent(SystemEvents::WindowSystemEvent* event) override
+    {
+        if (event->type == SystemEvents::Close)
+            WaitScreen::EndProgram();
+        if (!(event->type & SystemEvents::UserInputEvent))
+            return QWindowSystemEventHandler::sendEvent(event);
+        // Qt deletes the event when this returns; a copy waits. Touch and tablet input, which this
+        // program does not use, is let go.
+        if (SystemEvents::WindowSystemEvent* copy = CopyOfInput(*event))
+            held_.push_back(copy);
+        return true;
+    }
+
+    // Puts the input back at the head of Qt's queue, in the order it came, before anything that
+    // came after it.
+    void Release()
+    {
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            SystemEvents::windowSystemEventQueue.prepend(*it);
+        held_.clear();
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+            dispatcher->wakeUp();
+    }
+
+private:
+    std::vector<SystemEvents::WindowSystemEvent*> held_;
+};
+
 Holder* holder = nullptr;
+InputHolder* inputHolder = nullptr;
 
 } // namespace
 
@@ -81,6 +139,8 @@ void WaitScreen::Begin()
         return;
     holder = new Holder;
     QCoreApplication::instance()->installEventFilter(holder);
+    inputHolder = new InputHolder;
+    SystemEvents::installWindowSystemEventHandler(inputHolder);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::setOverrideCursor(Qt::WaitCursor);
 }
@@ -92,6 +152,9 @@ void WaitScreen::End()
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::restoreOverrideCursor();
     QCoreApplication::instance()->removeEventFilter(holder);
+    SystemEvents::removeWindowSystemEventhandler(inputHolder);
+    inputHolder->Release();
+    delete std::exchange(inputHolder, nullptr);
     holder->Release();
     delete std::exchange(holder, nullptr);
 }

@@ -120,10 +120,12 @@ void FileSystemWait::Hand(const std::function<void()>& job)
         installedHooks.begin();
     // Not exec(): a request to leave every loop (QCoreApplication::exit) must not end this one
     // while the operation still runs; the program's own loop sees that request afterwards.
+    QEventLoop::ProcessEventsFlags flags = QEventLoop::WaitForMoreEvents | QEventLoop::X11ExcludeTimers;
+    if (!installedHooks.holdInput)
+        flags |= QEventLoop::ExcludeUserInputEvents;
     QEventLoop loop;
     while (!worker.Done())
-        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents |
-                           QEventLoop::X11ExcludeTimers);
+        loop.processEvents(flags);
     waiting = false;
     if (installedHooks.end)
         installedHooks.end();

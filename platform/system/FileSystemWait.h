@@ -18,7 +18,8 @@ namespace plat
 // network share whose server is gone) does not hold the window. The operation runs on a worker
 // thread while the GUI thread waits for it: a short grace first, so that a quick operation costs
 // no more than the hand-over, then a local event loop that keeps painting and answering the
-// window manager but takes no user input and fires no timer (Qt keeps both for after the wait).
+// window manager but takes no user input and fires no timer (kept for after the wait: by Qt, or by
+// the hooks).
 // The caller sees a plain synchronous call: the result, the last-error code and any exception
 // come back on its own thread, and nothing else of the program runs before it returns.
 //
@@ -32,6 +33,9 @@ public:
     struct Hooks {
         void (*begin)() = nullptr; // the grace is over: the local loop starts
         void (*end)() = nullptr;   // the operation is done: the loop has ended
+        // The hooks hold the user's input themselves, from begin to end, and act on what Qt would
+        // hold with it that must not wait (a close request): the loop then leaves input to them.
+        bool holdInput = false;
     };
     static void SetHooks(Hooks hooks);
 

@@ -21,7 +21,7 @@ namespace
 class WaitScreenTest : public ::testing::Test
 {
 protected:
-    WaitScreenTest() { FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End}); }
+    WaitScreenTest() { FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End, true}); }
     ~WaitScreenTest() override
     {
         FileSystemWait::SetHooks({});
