@@ -15,45 +15,25 @@
 # time from the close request to the end of the program.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (PingWindow, FirstSound, SendDeleteWindow), fusermount3
-# and a python3 with fusepy. Exit 77 (skipped) when a tool is missing or FUSE cannot be used here.
+# and a python3 with fusepy (lib/stallshare.sh). Exit 77 (skipped) when a tool is missing or FUSE
+# cannot be used here.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/e2e.sh"
 
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v fusermount3 >/dev/null || skip "fusermount3 not found (Debian package fuse3)"
-# Debian installs the module as fusepy, pip as fuse.
-python=
-for candidate in python3 /usr/bin/python3; do
-    if "$candidate" -c 'import fusepy' 2>/dev/null ||
-        "$candidate" -c 'from fuse import FUSE, FuseOSError, Operations' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-[ -n "$python" ] || skip "no python3 with fusepy (Debian package python3-fusepy)"
-[ -c /dev/fuse ] || skip "no /dev/fuse: no FUSE in this kernel or container"
-if ! [ -r /dev/fuse ] || ! [ -w /dev/fuse ]; then
-    skip "/dev/fuse ($(stat -c %A /dev/fuse)) is not open to $(id -un); a stock system makes it crw-rw-rw-"
-fi
+stallshare_usable
 e2e_setup x pulse PingWindow FirstSound SendDeleteWindow
 
 MNT=$W/share
 HOLD=$W/hold
-STALLFS_PID=
-unmount() {
-    # Every held read goes on, so that nothing is left waiting on the mirror.
+# At exit every held read goes on, and the program ends, before the mirror goes.
+stop_program() {
     rm -f "$HOLD"
     tonkaro_stop
-    if [ -n "$STALLFS_PID" ]; then
-        fusermount3 -u "$MNT" 2>/dev/null || fusermount3 -uz "$MNT"
-        wait "$STALLFS_PID" 2>/dev/null
-    fi
 }
-e2e_at_exit unmount
+e2e_at_exit stop_program
 
 # The list is sorted: a-stall.wav, then b.wav.
 tone "$W/files/a-stall.wav" 440
@@ -65,26 +45,9 @@ PING_LIMIT_MS=500
 HEARD_LIMIT_MS=1000
 EXIT_LIMIT_MS=1000
 
-mounted() {
-    awk -v dir="$MNT" '$5 == dir { found = 1 } END { exit !found }' /proc/self/mountinfo
-}
-
 # The share: reads of a-stall.wav hang while $HOLD is there.
 touch "$HOLD"
-"$python" "$here/lib/stallfs.py" "$W/files" "$MNT" --hold "$HOLD" --log "$W/reads" >"$W/stallfs.log" 2>&1 &
-STALLFS_PID=$!
-end=$(($(now_ms) + 10000))
-until mounted; do
-    if ! kill -0 "$STALLFS_PID" 2>/dev/null; then
-        wait "$STALLFS_PID"
-        status=$?
-        STALLFS_PID=
-        [ "$status" = 3 ] && skip "FUSE cannot be used here: $(cat "$W/stallfs.log")"
-        fail "the FUSE mirror ended (exit code $status): $(cat "$W/stallfs.log")"
-    fi
-    [ "$(now_ms)" -lt "$end" ] || fail "the FUSE mirror did not mount within 10 s: $(cat "$W/stallfs.log")"
-    sleep 0.02
-done
+stallshare_mount "$MNT" "$W/files" "$HOLD" "$W/reads"
 
 # --- Helpers ------------------------------------------------------------------------------------
 
