@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <qpa/qwindowsysteminterface_p.h>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -50,8 +51,12 @@ public:
         if (ClosesWindow(target, type))
             WaitScreen::EndProgram();
         if (IsProgramEvent(type)) {
-            // Qt deletes the event once it was filtered; a copy goes back in the queue after the wait.
-            held_.emplace_back(target, event->clone());
+            // Qt deletes the event once it was filtered; a copy goes back in the queue after the
+            // wait. An event whose class cannot copy itself whole is let through.
+            std::unique_ptr<QEvent> copy(event->clone());
+            if (typeid(*copy) != typeid(*event))
+                return false;
+            held_.emplace_back(target, std::move(copy));
             return true;
         }
         if (IsDragEvent(type)) {

@@ -58,23 +58,15 @@ template <class F> std::invoke_result_t<F&> FileSystemWait::Run(F&& operation)
     using Result = std::invoke_result_t<F&>;
     if (RunsDirectly())
         return operation();
-    std::exception_ptr error;
-    DWORD lastError = GetLastError();
     if constexpr (std::is_void_v<Result>) {
-        Hand([&] {
-            SetLastError(lastError);
-            try {
-                operation();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            lastError = GetLastError();
+        Run([&] {
+            operation();
+            return true;
         });
-        SetLastError(lastError);
-        if (error)
-            std::rethrow_exception(error);
     } else {
         std::optional<Result> result;
+        std::exception_ptr error;
+        DWORD lastError = GetLastError();
         Hand([&] {
             SetLastError(lastError);
             try {

@@ -8,9 +8,13 @@
 #include "platform/system/FileSystemWait.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
 #include <thread>
 
 using namespace plat;
@@ -60,6 +64,26 @@ TEST_F(WaitScreenTest, PostedMessagesAreHeldOverTheWaitAndComeAfterInOrder)
     EXPECT_FALSE(WaitScreen::Active());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(seen, (std::vector<WPARAM>{1, 2}));
+}
+
+// Keys given during the wait reach the window after it, in the order they were given.
+TEST_F(WaitScreenTest, KeysGivenDuringTheWaitAreHandledAfterItInOrder)
+{
+    QLineEdit edit;
+    edit.show();
+    edit.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
+    QWindow* window = edit.windowHandle();
+    FileSystemWait::Run([window] {
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_B, "b"}, std::pair{Qt::Key_C, "c"}})
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    window, type, key, Qt::NoModifier, QString::fromLatin1(text));
+        std::this_thread::sleep_for(std::chrono::milliseconds(6 * FileSystemWait::graceMilliseconds));
+    });
+    EXPECT_EQ(edit.text(), "") << "a key was handled inside the wait";
+    QTRY_COMPARE(edit.text(), QString("abc"));
 }
 
 // A close request while the GUI thread waits ends the program at once, with exit code 0, the
