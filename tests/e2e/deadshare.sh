@@ -20,19 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/e2e.sh"
 
 stallshare_usable
-MEDIA=
-if [ -d /media/tonkaro-e2e ] && [ -O /media/tonkaro-e2e ] && [ -z "$(ls -A /media/tonkaro-e2e)" ]; then
-    MEDIA=/media/tonkaro-e2e
-elif [ "$(id -u)" = 0 ]; then
-    MEDIA=$(mktemp -d /media/tonkaro-e2e.XXXXXX) || skip "no folder could be made under /media"
-else
-    skip "/media/tonkaro-e2e is not there for $(id -un) (scripts/test.sh makes it), nor is this root"
-fi
 e2e_setup x pulse PingWindow
-remove_media() {
-    [ "$MEDIA" = /media/tonkaro-e2e ] || rmdir "$MEDIA" 2>/dev/null
-}
-e2e_at_exit remove_media
+stallshare_media_folder
 
 tone "$W/files/a.wav" 440
 tone "$W/local/start.wav" 660
@@ -70,7 +59,7 @@ dead_share_case() { # name seconds
     touch "$W/hold"
     for ((run = 0; run < RUNS; run++)); do
         start_ms >>"$W/without"
-        stallshare_mount "$MEDIA" "$W/files" "$W/hold" "$W/calls" --calls all --match "" \
+        stallshare_mount "$STALLFS_MEDIA" "$W/files" "$W/hold" "$W/calls" --calls all --match "" \
             --seconds "$2" --fsname nas:/music --subtype sshfs
         start_ms >>"$W/with"
         stallshare_unmount

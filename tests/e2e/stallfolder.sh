@@ -45,22 +45,6 @@ STALL_ROW=$((${#parts[@]} + 1))
 # shellcheck disable=SC2046 # prints the two words X Y
 folder_row() { echo 90 $((74 + 16 * $1)); }
 
-# Pings the window one ping after another for SECONDS; every ping must come back within
-# PING_LIMIT_MS.
-pings_answered() { # name seconds
-    local end=$(($(now_ms) + $2 * 1000)) ms
-    : >"$W/pings"
-    while [ "$(now_ms)" -lt "$end" ]; do
-        ms=$("$TONKARO_TOOLS/PingWindow" "$WID" "" "$PING_LIMIT_MS" 2>/dev/null) || ms=none
-        echo "$ms" >>"$W/pings"
-    done
-    awk -v name="$1" '$1 == "none" { missed++; next } { n++; if ($1 > max) max = $1 }
-        END { printf "--- %s: %d pings answered", name, n
-              if (n) printf ", the slowest in %.1f ms", max
-              printf "; %d not answered within the limit\n", missed }' "$W/pings"
-    ! grep -qx none "$W/pings"
-}
-
 # Holds the folder's calls from now on, and waits until the program is caught in one.
 stall_starts() { # action...
     local held
@@ -90,7 +74,8 @@ x_click "$WID" 200 20
 x_key End
 stall_starts xdotool type --delay 30 '\stall'
 started=$(now_ms)
-check "typed: the window answers every ping within $PING_LIMIT_MS ms during the stall" pings_answered "typed" 3
+check "typed: the window answers every ping within $PING_LIMIT_MS ms during the stall" \
+    pings_answered "typed, during the stall" 3 "$PING_LIMIT_MS"
 # Given during the stall: a click below the file list's entries (it takes the focus), Down, Down.
 x_click "$WID" 300 280
 x_key Down
@@ -106,15 +91,9 @@ x_click "$WID" $(folder_row $((STALL_ROW - 1)))
 folder_shown "$MNT" || fail "a click on the share's root did not go there"
 # shellcheck disable=SC2046
 stall_starts x_click "$WID" $(folder_row "$STALL_ROW")
-check "clicked: the window answers every ping within $PING_LIMIT_MS ms during the stall" pings_answered "clicked" 2
-"$TONKARO_TOOLS/SendDeleteWindow" "$WID" || fail "could not send the close request"
-start=$(now_ms)
-if tonkaro_wait_exit "$EXIT_LIMIT_MS"; then
-    echo "--- the close request: ended $(($(now_ms) - start)) ms after it, exit code $TONKARO_STATUS"
-    check "closed during the stall: exit code 0 (got $TONKARO_STATUS)" [ "$TONKARO_STATUS" = 0 ]
-else
-    check "closed during the stall: the program ends within $EXIT_LIMIT_MS ms" false
-fi
+check "clicked: the window answers every ping within $PING_LIMIT_MS ms during the stall" \
+    pings_answered "clicked, during the stall" 2 "$PING_LIMIT_MS"
+close_ends_program "closed during the stall" "$EXIT_LIMIT_MS"
 release
 
 no_sanitizer_report() { ! grep -q "Sanitizer" "$TONKARO_LOG"; }

@@ -3,6 +3,10 @@
 # The stalling FUSE mirror (stallfs.py) for end-to-end scripts; source it after lib/e2e.sh.
 #   stallshare_usable           skip (exit 77) unless fusermount3, a python3 with fusepy and a
 #                               /dev/fuse open to this user are there; sets STALLFS_PYTHON
+#   stallshare_media_folder     an empty folder under /media for a mount, where a desktop mounts
+#                               shares, in STALLFS_MEDIA: /media/tonkaro-e2e when this user owns
+#                               it (scripts/test.sh makes it for its test user), else one made
+#                               (as root) and removed at exit; skips (exit 77) when there is none
 #   stallshare_mount DIR SOURCE HOLD LOG [STALLFS OPTION...]
 #                               mirror SOURCE on DIR (stallfs.py, see there), its calls held while
 #                               the file HOLD exists and logged to LOG; waits until it is mounted
@@ -10,6 +14,15 @@
 #   stallshare_unmount          let every held call go, and unmount
 #   stallshare_held             how many calls the mirror has held so far
 #   stallshare_wait_held COUNT  wait (up to 5 s) until it has held more than COUNT
+# And for the program while a call hangs (needs WID, the main window, and the PingWindow and
+# SendDeleteWindow tools):
+#   pings_answered NAME SECONDS LIMIT_MS
+#                               ping the window one ping after another for SECONDS; each must
+#                               come back within LIMIT_MS; prints how many did and the slowest
+#   close_ends_program NAME LIMIT_MS
+#                               send a close request; check that the program ends within LIMIT_MS
+#                               with exit code 0; fails (with the time it took, if it ends once
+#                               every held call goes on) otherwise
 
 STALLFS_SCRIPT=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/stallfs.py
 STALLFS_PID=
@@ -35,6 +48,22 @@ stallshare_usable() {
     if ! [ -r /dev/fuse ] || ! [ -w /dev/fuse ]; then
         skip "/dev/fuse ($(stat -c %A /dev/fuse)) is not open to $(id -un); a stock system makes it crw-rw-rw-"
     fi
+}
+
+stallshare_media_folder() {
+    if [ -d /media/tonkaro-e2e ] && [ -O /media/tonkaro-e2e ] && [ -z "$(ls -A /media/tonkaro-e2e)" ]; then
+        STALLFS_MEDIA=/media/tonkaro-e2e
+    elif [ "$(id -u)" = 0 ]; then
+        STALLFS_MEDIA=$(mktemp -d /media/tonkaro-e2e.XXXXXX) || skip "no folder could be made under /media"
+        e2e_at_exit _stallshare_remove_media
+    else
+        skip "/media/tonkaro-e2e is not there for $(id -un) (scripts/test.sh makes it), nor is this root"
+    fi
+}
+
+_stallshare_remove_media() {
+    stallshare_unmount
+    rmdir "$STALLFS_MEDIA" 2>/dev/null
 }
 
 _stallshare_mounted() {
@@ -86,4 +115,38 @@ stallshare_wait_held() { # count
         sleep 0.02
     done
     return 1
+}
+
+pings_answered() { # name seconds limit-ms
+    local end=$(($(now_ms) + $2 * 1000)) ms
+    : >"$W/pings"
+    while [ "$(now_ms)" -lt "$end" ]; do
+        ms=$("$TONKARO_TOOLS/PingWindow" "$WID" "" "$3" 2>/dev/null) || ms=none
+        echo "$ms" >>"$W/pings"
+    done
+    awk -v name="$1" '$1 == "none" { missed++; next } { n++; if ($1 > max) max = $1 }
+        END { printf "--- %s: %d pings answered", name, n
+              if (n) printf ", the slowest in %.1f ms", max
+              printf "; %d not answered within the limit\n", missed }' "$W/pings"
+    ! grep -qx none "$W/pings"
+}
+
+close_ends_program() { # name limit-ms
+    "$TONKARO_TOOLS/SendDeleteWindow" "$WID" || fail "could not send the close request"
+    local start
+    start=$(now_ms)
+    if tonkaro_wait_exit "$2"; then
+        echo "--- $1: ended $(($(now_ms) - start)) ms after the close request, exit code $TONKARO_STATUS"
+        check "$1: exit code 0 (got $TONKARO_STATUS)" [ "$TONKARO_STATUS" = 0 ]
+        return
+    fi
+    check "$1: the program ends within $2 ms" false
+    # For the record: does it end once the held calls go on?
+    rm -f "$STALLFS_HOLD"
+    if tonkaro_wait_exit 10000; then
+        echo "--- $1: ended $(($(now_ms) - start)) ms after the close request, once the held calls went on," \
+            "exit code $TONKARO_STATUS"
+    else
+        echo "--- $1: still running $(($(now_ms) - start)) ms after the close request"
+    fi
 }
