@@ -25,7 +25,7 @@ stallshare_media_folder
 
 tone "$W/files/a.wav" 440
 tone "$W/local/start.wav" 660
-RUNS=3
+RUNS=5
 LIMIT_RATIO=1.5
 
 # Starts the program on the local file; prints the milliseconds to its main window, and checks
