@@ -25,8 +25,9 @@ namespace plat
 //
 // What the window shows and holds during the wait (a busy cursor, the program's posted messages,
 // a close request ending the program) needs a window, so it comes through hooks installed by the
-// layer that has one. Elsewhere than on the GUI thread, without an application object, and within
-// an operation that already runs on the worker, the operation runs directly.
+// layer that has one. Elsewhere than on the GUI thread, without an application object, within an
+// operation that already runs on the worker, and while the GUI thread already waits (the worker is
+// taken), the operation runs directly.
 class FileSystemWait
 {
 public:
