@@ -8,6 +8,7 @@
 #include "platform/system/FileSystemWait.h"
 
 #include <QApplication>
+#include <QInputDevice>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
@@ -74,6 +75,8 @@ TEST_F(WaitScreenTest, KeysGivenDuringTheWaitAreHandledAfterItInOrder)
     edit.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
     QWindow* window = edit.windowHandle();
+    // Qt makes its keyboard device on first use; made on the worker, it would belong to no one.
+    ASSERT_NE(QInputDevice::primaryKeyboard(), nullptr);
     FileSystemWait::Run([window] {
         for (const auto& [key, text] :
              {std::pair{Qt::Key_A, "a"}, std::pair{Qt::Key_B, "b"}, std::pair{Qt::Key_C, "c"}})
