@@ -5,8 +5,10 @@
 
 #include "app/TonkaroMain.h"
 #include "platform/forms/TApplication.h"
+#include "platform/forms/WaitScreen.h"
 #include "platform/shell/CommandLine.h"
 #include "platform/shell/ProgramArguments.h"
+#include "platform/system/FileSystemWait.h"
 
 #include <QtGlobal>
 #include <cstdio>
@@ -53,6 +55,7 @@ int Tonkaro(int argc, char** argv)
     // because of this call.
     Q_INIT_RESOURCE(tonkaro);
     Application->Initialize(arguments.QtArgc(), arguments.QtArgv());
+    FileSystemWait::SetHooks({&WaitScreen::Begin, &WaitScreen::End, true});
     SetProcessArguments(arguments.Program());
     Application->SetTitle("Tonkaro");
     Application->SetDesktopFileName("org.tonkaro.Tonkaro");

@@ -12,6 +12,9 @@
 #
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS] [EARLIER_TONKARO]   (defaults: build, 15, none)
 # An earlier build of the program, when given, runs in the same rotation, for before/after figures.
+# DEAD_SHARE=SECONDS: every run is made with a network share mounted under /media whose every call
+# is held SECONDS, as when its server has stopped answering (tests/e2e/lib/stallshare.sh; needs
+# FUSE and root, or the folder scripts/test.sh makes).
 # Targets: at most 1.3x the minimal window's time and 1.4x its peak RSS.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +28,19 @@ MAP_TIME=$E2E_BUILD/bench/MapTime
 for binary in "$MINIMAL" "$SAME_WIDGETS" "$MAP_TIME" ${EARLIER:+"$EARLIER"}; do
     [[ -x $binary ]] || fail "missing $binary (build the targets tonkaro MinimalWindow SameWidgetsWindow MapTime SendDeleteWindow)"
 done
+DEAD_SHARE=${DEAD_SHARE:-}
+[[ -n $DEAD_SHARE ]] && stallshare_usable
 e2e_setup x SendDeleteWindow
+# The longest wait for a window, in steps of 10 ms: 20 s, and with a dead share, what every call
+# on it being held in turn may cost.
+MAP_STEPS=2000
+if [[ -n $DEAD_SHARE ]]; then
+    stallshare_media_folder
+    touch "$W/hold"
+    stallshare_mount "$STALLFS_MEDIA" "$W" "$W/hold" "$W/share-calls" --calls all --match "" \
+        --seconds "$DEAD_SHARE" --fsname nas:/music --subtype sshfs
+    MAP_STEPS=$((MAP_STEPS + DEAD_SHARE * 800))
+fi
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$W
 
 # One launch: prints "<milliseconds to the map event> <peak RSS in KiB> <CPU milliseconds to the map
@@ -47,7 +62,7 @@ launch() {
     : >"$W/map"
     "$MAP_TIME" "$binary" >"$W/map" 2>"$W/stderr" &
     watcher=$!
-    for ((i = 0; i < 2000; i++)); do
+    for ((i = 0; i < MAP_STEPS; i++)); do
         read -r ms wid pid cpu <"$W/map" && break
         kill -0 "$watcher" 2>/dev/null || break
         sleep 0.01
@@ -86,6 +101,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 FORMAT='%-16s %14s %8s %15s %8s %18s %8s\n'
 read -r M_TIME M_RSS M_CPU < <(medians minimal)
 printf 'runs: %d each, alternating; load average %s\n' "$RUNS" "$(cut -d' ' -f1-3 /proc/loadavg)"
+[[ -n $DEAD_SHARE ]] && printf 'a dead share mounted: every call held %s s\n' "$DEAD_SHARE"
 printf "$FORMAT" "" "map event (ms)" "ratio" "peak RSS (KiB)" "ratio" "CPU to map (ms)" "ratio"
 printf "$FORMAT" "minimal window" "$M_TIME" "1.00" "$M_RSS" "1.00" "$M_CPU" "1.00"
 for name in "${NAMES[@]:1}"; do

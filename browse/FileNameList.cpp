@@ -5,12 +5,15 @@
 
 #include "browse/DirectorySearch.h"
 #include "browse/NameSort.h"
+#include "platform/system/FileSystemWait.h"
 #include "platform/system/FreedMemory.h"
 
 #include <string_view>
 
 namespace browse
 {
+
+using plat::FileSystemWait;
 
 namespace
 {
@@ -45,8 +48,11 @@ void AddMatches(const std::string& pattern, TFileType fileType, std::vector<std:
 std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileType)
 {
     std::vector<std::string> names;
-    for (const std::string& pattern : SplitMask(mask))
-        AddMatches(pattern, fileType, names);
+    // The whole listing is one wait: a folder that stops answering holds the worker, not the window.
+    FileSystemWait::Run([&] {
+        for (const std::string& pattern : SplitMask(mask))
+            AddMatches(pattern, fileType, names);
+    });
     SortIgnoringCase(names);
     plat::GiveBackFreedMemory(names.size());
     return names;

@@ -7,6 +7,7 @@
 #include "browse/NameSort.h"
 #include "browse/PathText.h"
 #include "platform/forms/EStringListError.h"
+#include "platform/system/FileSystemWait.h"
 #include "platform/system/FreedMemory.h"
 #include "platform/system/Volumes.h"
 
@@ -92,13 +93,16 @@ void FolderEntries::AddPathEntries()
 void FolderEntries::AddSubfolders()
 {
     std::vector<std::string> names;
-    DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY, true);
-    while (search.Next()) {
-        const std::string& name = search.Name();
-        if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
-            Enterable(name))
-            names.push_back(name);
-    }
+    // The whole listing is one wait: a folder that stops answering holds the worker, not the window.
+    FileSystemWait::Run([&] {
+        DirectorySearch search(Joined(folder_, "*.*"), FILE_ATTRIBUTE_DIRECTORY, true);
+        while (search.Next()) {
+            const std::string& name = search.Name();
+            if ((search.Attributes() & FILE_ATTRIBUTE_DIRECTORY) && name != "." && name != ".." &&
+                Enterable(name))
+                names.push_back(name);
+        }
+    });
     std::vector<std::string> sorted = SortedNames(std::move(names), caseSensitive_);
     entries_.reserve(entries_.size() + sorted.size());
     for (std::string& name : sorted)

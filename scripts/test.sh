@@ -31,6 +31,10 @@ if [ "$(id -u)" -eq 0 ]; then
     if [ -c /dev/fuse ] && ! runuser -u "$test_user" -- test -r /dev/fuse -a -w /dev/fuse; then
         chmod 0666 /dev/fuse
     fi
+    # It mounts a network share where a desktop does (tests/e2e/deadshare.sh), in a folder of its
+    # own under /media, which only root can make.
+    mkdir -p /media/tonkaro-e2e
+    chown "$test_user" /media/tonkaro-e2e
 fi
 
 # Gives the build tree to the test user, who then runs the commands after it.

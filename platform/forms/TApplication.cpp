@@ -6,6 +6,7 @@
 #include "platform/forms/ResourceIcon.h"
 #include "platform/forms/TForm.h"
 #include "platform/forms/TerminationSignals.h"
+#include "platform/forms/WaitScreen.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -116,6 +117,8 @@ void TApplication::DestroyForms()
 // among them) and Run shows none.
 void TApplication::EndOnSignal()
 {
+    if (WaitScreen::Active())
+        WaitScreen::EndProgram(); // a wait for the file system is not to be waited out
     endSignalled_ = true;
     if (mainForm_)
         mainForm_->Close();

@@ -23,6 +23,7 @@ class PostedMessage : public QEvent
 {
 public:
     explicit PostedMessage(const TMsg& message) : QEvent(PostedMessageType), Message(message) {}
+    PostedMessage* clone() const override { return new PostedMessage(*this); } // held over a wait
     TMsg Message;
 };
 

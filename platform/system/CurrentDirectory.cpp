@@ -5,6 +5,7 @@
 
 #include "platform/system/AsciiCase.h"
 #include "platform/system/DriveMap.h"
+#include "platform/system/FileSystemWait.h"
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
 
@@ -78,6 +79,12 @@ FullPathText CurrentDirectory::Resolve(std::string_view pathText)
 }
 
 DWORD CurrentDirectory::Change(std::string_view pathText)
+{
+    // The move looks the folder up: on a share that stops answering, it waits off the GUI thread.
+    return FileSystemWait::Run([pathText] { return ChangeHere(pathText); });
+}
+
+DWORD CurrentDirectory::ChangeHere(std::string_view pathText)
 {
     State& s = Initialised();
     const PathLocation location = LocatePathText(pathText);

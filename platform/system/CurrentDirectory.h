@@ -32,6 +32,9 @@ public:
     // Forget the kept folders and start again from the real working directory when a drive covers
     // it, else from the root of the first drive (C: normally), moving the real working directory there.
     static void Reset();
+
+private:
+    static DWORD ChangeHere(std::string_view pathText);
 };
 
 bool SetCurrentDirectoryA(const std::string& path);

@@ -5,14 +5,16 @@
 
 #include "platform/system/AsciiCase.h"
 #include "platform/system/CurrentDirectory.h"
+#include "platform/system/FileSystemWait.h"
 
-#include <QFile>
-#include <QStorageInfo>
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
 #include <fstream>
-#include <map>
-#include <sys/stat.h>
+#include <sstream>
 
 namespace plat
 {
@@ -48,8 +50,9 @@ constexpr std::array<std::string_view, 20> diskTypes{
 constexpr std::array<std::string_view, 9> caseInsensitiveTypes{
     "vfat", "msdos", "exfat", "ntfs", "ntfs3", "fuseblk", "iso9660", "hfsplus", "fuse.exfat"};
 
-// Places where the system keeps its own mounts; nothing mounted there is a user's volume.
-constexpr std::array<std::string_view, 14> systemFolders{"/proc",
+// Places where the system keeps its own mounts; nothing mounted there is a user's volume. Under
+// /etc are the single files that containers bind-mount into place (/etc/hosts ...).
+constexpr std::array<std::string_view, 15> systemFolders{"/proc",
                                                          "/sys",
                                                          "/dev",
                                                          "/run",
@@ -62,7 +65,8 @@ constexpr std::array<std::string_view, 14> systemFolders{"/proc",
                                                          "/boot",
                                                          "/efi",
                                                          "/tmp",
-                                                         "/var/tmp"};
+                                                         "/var/tmp",
+                                                         "/etc"};
 constexpr std::array<std::string_view, 2> userMediaFolders{"/media", "/run/media"};
 
 bool IsSystemMountPoint(std::string_view mountPoint)
@@ -140,6 +144,8 @@ Drive DriveOf(const MountEntry& mount, char letter, UINT type)
     if (type == DRIVE_REMOTE)
         drive.remoteName = RemoteNameOf(mount);
     drive.ownMount = mount.mountPoint != "/";
+    if (!mount.labelRead && StartsWith(mount.device, "/dev/"))
+        drive.labelDevice = mount.device; // only block devices have labels to be read
     return drive;
 }
 
@@ -157,22 +163,92 @@ std::string ReadFirstLine(const std::string& file)
     return line;
 }
 
+std::string RealPath(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
 // Whether the block device under a /dev path is removable media, from sysfs; a partition asks
 // its whole disk.
 bool IsRemovableDevice(const std::string& device)
 {
     if (!StartsWith(device, "/dev/"))
         return false;
-    char resolved[4096];
-    if (!realpath(device.c_str(), resolved))
+    std::string name = RealPath(device);
+    if (name.empty())
         return false;
-    std::string name(resolved);
     name = name.substr(name.rfind('/') + 1);
     const std::string block = "/sys/class/block/" + name;
     std::string removable = ReadFirstLine(block + "/removable");
     if (removable.empty())
         removable = ReadFirstLine(block + "/../removable");
     return removable == "1";
+}
+
+// A field of the mount table, whose spaces, tabs, newlines and backslashes the kernel writes as
+// octal escapes ("\040").
+std::string Unescaped(std::string_view field)
+{
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() &&
+            std::all_of(field.begin() + i + 1, field.begin() + i + 4,
+                        [](char c) { return c >= '0' && c <= '7'; })) {
+            text += char((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += field[i];
+        }
+    }
+    return text;
+}
+
+// A name under /dev/disk/by-label, where udev writes unsafe bytes as "\xHH".
+std::string LabelOfLinkName(std::string_view name)
+{
+    std::string label;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && std::isxdigit(name[i + 2]) &&
+            std::isxdigit(name[i + 3])) {
+            label += char(std::stoi(std::string(name.substr(i + 2, 2)), nullptr, 16));
+            i += 3;
+        } else {
+            label += name[i];
+        }
+    }
+    return label;
+}
+
+// The label udev found on a block device: the name of its link under /dev/disk/by-label. The
+// mounted file system itself is not asked.
+std::string LabelOfDevice(const std::string& device)
+{
+    const std::string target = RealPath(device);
+    if (target.empty())
+        return {};
+    const std::string folder = "/dev/disk/by-label";
+    DIR* links = opendir(folder.c_str());
+    if (!links)
+        return {};
+    std::string label;
+    while (const dirent* entry = readdir(links)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && RealPath(folder + "/" + name) == target) {
+            label = LabelOfLinkName(name);
+            break;
+        }
+    }
+    closedir(links);
+    return label;
+}
+
+std::string ReadMountInfo()
+{
+    std::ifstream in("/proc/self/mountinfo");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::unique_ptr<DriveMap>& InstalledMap()
@@ -222,23 +298,39 @@ DriveMap DriveMap::FromMountTable(std::vector<MountEntry> mounts)
     return DriveMap(std::move(drives));
 }
 
+// A line: "ID PARENT MAJ:MIN ROOT MOUNTPOINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPEROPTIONS".
+std::vector<MountEntry> DriveMap::ParseMountInfo(std::string_view table)
+{
+    std::vector<MountEntry> mounts;
+    std::istringstream lines{std::string(table)};
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        for (std::string field; fields >> field;)
+            parts.push_back(field);
+        const auto separator = std::find(parts.begin(), parts.end(), "-");
+        if (parts.size() < 6 || separator == parts.end() || parts.end() - separator < 3 ||
+            separator - parts.begin() < 6)
+            continue;
+        const auto hasReadOnly = [](const std::string& options) {
+            return (',' + options + ',').find(",ro,") != std::string::npos;
+        };
+        MountEntry mount;
+        mount.mountPoint = Unescaped(parts[4]);
+        mount.fsType = Unescaped(separator[1]);
+        mount.device = Unescaped(separator[2]);
+        mount.readOnly = hasReadOnly(parts[5]) || (parts.end() - separator > 3 && hasReadOnly(separator[3]));
+        mount.labelRead = false;
+        mounts.push_back(std::move(mount));
+    }
+    return mounts;
+}
+
 std::vector<MountEntry> DriveMap::SystemMountTable()
 {
-    std::vector<MountEntry> table;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        MountEntry mount;
-        mount.mountPoint = QFile::encodeName(volume.rootPath()).toStdString();
-        mount.fsType = volume.fileSystemType().toStdString();
-        mount.device = volume.device().toStdString();
-        mount.label = volume.name().toStdString();
-        mount.removable = IsRemovableDevice(mount.device);
-        mount.readOnly = volume.isReadOnly();
-        // Single files bind-mounted into place (as containers do with /etc/hosts) are no volumes.
-        struct stat st;
-        if (stat(mount.mountPoint.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            continue;
-        table.push_back(std::move(mount));
-    }
+    std::vector<MountEntry> table = ParseMountInfo(ReadMountInfo());
+    for (MountEntry& mount : table)
+        mount.removable = IsRemovableDevice(mount.device); // sysfs, not the medium
     return table;
 }
 
@@ -289,8 +381,20 @@ const Drive* DriveMap::FindPosix(std::string_view posixPath) const
 
 bool DriveMap::IsMountPoint(const std::string& posixFolder)
 {
-    const QStorageInfo volume(QFile::decodeName(QByteArray::fromStdString(posixFolder)));
-    return volume.isValid() && QFile::encodeName(volume.rootPath()).toStdString() == posixFolder;
+    const std::vector<MountEntry> table = ParseMountInfo(ReadMountInfo());
+    return std::any_of(table.begin(), table.end(),
+                       [&](const MountEntry& mount) { return mount.mountPoint == posixFolder; });
+}
+
+std::string DriveMap::Label(const Drive& drive) const
+{
+    if (drive.labelDevice.empty())
+        return drive.label;
+    if (const auto it = readLabels_.find(drive.letter); it != readLabels_.end())
+        return it->second;
+    const std::string label = FileSystemWait::Run([&] { return LabelOfDevice(drive.labelDevice); });
+    readLabels_[drive.letter] = label;
+    return label;
 }
 
 const DriveMap& DriveMap::Current()

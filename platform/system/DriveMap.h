@@ -5,6 +5,7 @@
 
 #include "platform/system/WinTypes.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@ struct Drive {
     std::string remoteName;    // network drives: "\\server\share"
     bool mediumPresent = true; // false: every access fails as "not ready"
     bool ownMount = false;     // the root is a mount point: once unmounted, the medium is gone
+    std::string labelDevice{}; // when set, the label is unread: it is read from this device when asked
 };
 
 // One line of a mount table, as the system reports it.
@@ -33,6 +35,7 @@ struct MountEntry {
     std::string label;      // file system label, may be empty
     bool removable = false; // the device is removable media
     bool readOnly = false;  // mounted read-only
+    bool labelRead = true;  // false: the label is read from the device when it is first asked for
 };
 
 // The letters the file services know, each with its POSIX root. C: is "/" on a real system; the
@@ -49,8 +52,11 @@ public:
     // and system mounts are left out, and so are read-only RAM mounts (placeholders, not a user's
     // RAM disk).
     static DriveMap FromMountTable(std::vector<MountEntry> mounts);
-    // The mounts of this machine, read through QStorageInfo.
+    // The mounts of this machine, from the kernel's mount table alone: no mounted file system is
+    // asked anything, so a share whose server is gone cannot hold the start. Labels are left unread.
     static std::vector<MountEntry> SystemMountTable();
+    // The lines of a table in the kernel's mountinfo format.
+    static std::vector<MountEntry> ParseMountInfo(std::string_view table);
     static DriveMap System();
 
     const std::vector<Drive>& Drives() const { return drives_; }
@@ -62,8 +68,12 @@ public:
     // The drive whose root is the longest prefix, by whole parts, of an absolute POSIX path.
     const Drive* FindPosix(std::string_view posixPath) const;
 
-    // Whether a folder is where a file system is mounted.
+    // Whether a folder is where a file system is mounted, by the kernel's mount table.
     static bool IsMountPoint(const std::string& posixFolder);
+
+    // The label of a drive of this map. A label left unread is read now (from the device's entry
+    // under /dev/disk/by-label, never from the mounted file system) and kept.
+    std::string Label(const Drive& drive) const;
 
     // The map every file service uses. Until Install() it is the system map, built on first use.
     static const DriveMap& Current();
@@ -74,6 +84,7 @@ public:
 
 private:
     std::vector<Drive> drives_;
+    mutable std::map<char, std::string> readLabels_;
 };
 
 } // namespace plat

@@ -3,6 +3,7 @@
 
 #include "platform/system/FileAttributes.h"
 
+#include "platform/system/FileSystemWait.h"
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
 
@@ -36,9 +37,7 @@ DWORD Fail(DWORD code)
     return INVALID_FILE_ATTRIBUTES;
 }
 
-} // namespace
-
-DWORD GetFileAttributesA(const std::string& path)
+DWORD AttributesOf(const std::string& path)
 {
     const PathLocation location = LocatePathText(path);
     if (location.error != ERROR_SUCCESS)
@@ -53,6 +52,13 @@ DWORD GetFileAttributesA(const std::string& path)
                                       ? std::string_view()
                                       : std::string_view(location.text).substr(location.text.rfind('\\') + 1);
     return AttributesFromStat(name, st);
+}
+
+} // namespace
+
+DWORD GetFileAttributesA(const std::string& path)
+{
+    return FileSystemWait::Run([&path] { return AttributesOf(path); });
 }
 
 } // namespace plat

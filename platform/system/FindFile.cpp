@@ -4,6 +4,7 @@
 #include "platform/system/FindFile.h"
 
 #include "platform/system/FileAttributes.h"
+#include "platform/system/FileSystemWait.h"
 #include "platform/system/FileTime.h"
 #include "platform/system/LastError.h"
 #include "platform/system/PathConversion.h"
@@ -163,14 +164,7 @@ DWORD ErrorOfOpeningFolder(int error)
     }
 }
 
-} // namespace
-
-HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
-{
-    return FindFirstFileExA(patternText, FindExSearchNameMatch, data);
-}
-
-HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS searchOp, WIN32_FIND_DATAA& data)
+HANDLE StartSearch(const std::string& patternText, FINDEX_SEARCH_OPS searchOp, WIN32_FIND_DATAA& data)
 {
     const std::string pattern = patternText.substr(0, patternText.find('\0'));
     // Split into folder and name pattern: "C:\Sounds\*.wav", "C:*.wav", "*.wav", "\*.wav".
@@ -228,6 +222,20 @@ HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS search
     std::lock_guard lock(r.mutex);
     r.open.insert(search.get());
     return search.release();
+}
+
+} // namespace
+
+HANDLE FindFirstFileA(const std::string& patternText, WIN32_FIND_DATAA& data)
+{
+    return FindFirstFileExA(patternText, FindExSearchNameMatch, data);
+}
+
+// Opening the folder and reading its first entries may wait on the file system; the entries after
+// them are read by FindNextFileA, which a whole listing wraps in one wait of its own.
+HANDLE FindFirstFileExA(const std::string& patternText, FINDEX_SEARCH_OPS searchOp, WIN32_FIND_DATAA& data)
+{
+    return FileSystemWait::Run([&] { return StartSearch(patternText, searchOp, data); });
 }
 
 bool FindNextFileA(HANDLE handle, WIN32_FIND_DATAA& data)

@@ -69,7 +69,7 @@ bool GetVolumeInformationA(const std::string& root, std::string* label, DWORD* f
         return false;
     }
     if (label)
-        *label = drive->label;
+        *label = DriveMap::Current().Label(*drive);
     if (fileSystemFlags)
         *fileSystemFlags =
             FILE_CASE_PRESERVED_NAMES | (drive->caseSensitive ? FILE_CASE_SENSITIVE_SEARCH : 0);

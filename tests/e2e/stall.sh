@@ -15,45 +15,25 @@
 # time from the close request to the end of the program.
 #
 # Needs TONKARO_BIN and TONKARO_TOOLS (PingWindow, FirstSound, SendDeleteWindow), fusermount3
-# and a python3 with fusepy. Exit 77 (skipped) when a tool is missing or FUSE cannot be used here.
+# and a python3 with fusepy (lib/stallshare.sh). Exit 77 (skipped) when a tool is missing or FUSE
+# cannot be used here.
 # shellcheck source-path=SCRIPTDIR
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/e2e.sh"
 
-xvfb_installed || skip "Xvfb, xdotool, xdpyinfo or xwininfo not found"
-pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-command -v fusermount3 >/dev/null || skip "fusermount3 not found (Debian package fuse3)"
-# Debian installs the module as fusepy, pip as fuse.
-python=
-for candidate in python3 /usr/bin/python3; do
-    if "$candidate" -c 'import fusepy' 2>/dev/null ||
-        "$candidate" -c 'from fuse import FUSE, FuseOSError, Operations' 2>/dev/null; then
-        python=$candidate
-        break
-    fi
-done
-[ -n "$python" ] || skip "no python3 with fusepy (Debian package python3-fusepy)"
-[ -c /dev/fuse ] || skip "no /dev/fuse: no FUSE in this kernel or container"
-if ! [ -r /dev/fuse ] || ! [ -w /dev/fuse ]; then
-    skip "/dev/fuse ($(stat -c %A /dev/fuse)) is not open to $(id -un); a stock system makes it crw-rw-rw-"
-fi
+stallshare_usable
 e2e_setup x pulse PingWindow FirstSound SendDeleteWindow
 
 MNT=$W/share
 HOLD=$W/hold
-STALLFS_PID=
-unmount() {
-    # Every held read goes on, so that nothing is left waiting on the mirror.
+# At exit every held read goes on, and the program ends, before the mirror goes.
+stop_program() {
     rm -f "$HOLD"
     tonkaro_stop
-    if [ -n "$STALLFS_PID" ]; then
-        fusermount3 -u "$MNT" 2>/dev/null || fusermount3 -uz "$MNT"
-        wait "$STALLFS_PID" 2>/dev/null
-    fi
 }
-e2e_at_exit unmount
+e2e_at_exit stop_program
 
 # The list is sorted: a-stall.wav, then b.wav.
 tone "$W/files/a-stall.wav" 440
@@ -65,60 +45,11 @@ PING_LIMIT_MS=500
 HEARD_LIMIT_MS=1000
 EXIT_LIMIT_MS=1000
 
-mounted() {
-    awk -v dir="$MNT" '$5 == dir { found = 1 } END { exit !found }' /proc/self/mountinfo
-}
-
 # The share: reads of a-stall.wav hang while $HOLD is there.
 touch "$HOLD"
-"$python" "$here/lib/stallfs.py" "$W/files" "$MNT" --hold "$HOLD" --log "$W/reads" >"$W/stallfs.log" 2>&1 &
-STALLFS_PID=$!
-end=$(($(now_ms) + 10000))
-until mounted; do
-    if ! kill -0 "$STALLFS_PID" 2>/dev/null; then
-        wait "$STALLFS_PID"
-        status=$?
-        STALLFS_PID=
-        [ "$status" = 3 ] && skip "FUSE cannot be used here: $(cat "$W/stallfs.log")"
-        fail "the FUSE mirror ended (exit code $status): $(cat "$W/stallfs.log")"
-    fi
-    [ "$(now_ms)" -lt "$end" ] || fail "the FUSE mirror did not mount within 10 s: $(cat "$W/stallfs.log")"
-    sleep 0.02
-done
+stallshare_mount "$MNT" "$W/files" "$HOLD" "$W/reads"
 
 # --- Helpers ------------------------------------------------------------------------------------
-
-# How many reads of a-stall.wav the mirror has held so far.
-held_reads() {
-    awk '$1 == "held" && $2 == "a-stall.wav"' "$W/reads" 2>/dev/null | wc -l
-}
-
-# Waits (up to 5 s) until the mirror holds more than COUNT reads of a-stall.wav: the program is
-# caught in a read of it.
-read_held() { # count
-    local end=$(($(now_ms) + 5000))
-    while [ "$(now_ms)" -lt "$end" ]; do
-        [ "$(held_reads)" -gt "$1" ] && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
-# Pings the window one ping after another for SECONDS; every ping must come back within
-# PING_LIMIT_MS.
-pings_answered() { # seconds
-    local end=$(($(now_ms) + $1 * 1000)) ms
-    : >"$W/pings"
-    while [ "$(now_ms)" -lt "$end" ]; do
-        ms=$("$TONKARO_TOOLS/PingWindow" "$WID" "" "$PING_LIMIT_MS" 2>/dev/null) || ms=none
-        echo "$ms" >>"$W/pings"
-    done
-    awk '$1 == "none" { missed++; next } { n++; if ($1 > max) max = $1 }
-        END { printf "--- pings during the hang: %d answered", n
-              if (n) printf ", the slowest in %.1f ms", max
-              printf "; %d not answered within the limit\n", missed }' "$W/pings"
-    ! grep -qx none "$W/pings"
-}
 
 # Presses KEY and pings the window right after it (see PingWindow): the window handles the key
 # and answers within PING_LIMIT_MS.
@@ -140,10 +71,11 @@ WID=$(tonkaro_main_window) || fail "the main window did not open: $(cat "$TONKAR
 tonkaro_wait_folder "$MNT" || fail "the lists did not go to $MNT"
 
 # a-stall.wav is selected: its read hangs, and the window goes on answering.
-held=$(held_reads)
+held=$(stallshare_held)
 x_click "$WID" 250 50 # the first row of the file list
-read_held "$held" || fail "clicking a-stall.wav started no read of it: nothing hangs, so nothing is tested"
-check "while a-stall.wav's read hangs, the window answers every ping within $PING_LIMIT_MS ms" pings_answered 3
+stallshare_wait_held "$held" || fail "clicking a-stall.wav started no read of it: nothing hangs, so nothing is tested"
+check "while a-stall.wav's read hangs, the window answers every ping within $PING_LIMIT_MS ms" \
+    pings_answered "pings during the hang" 3 "$PING_LIMIT_MS"
 
 # Down to b.wav, a-stall.wav's read still hanging: b.wav is heard at once.
 heard_case "Down to b.wav" 660 1.4 key_answered Down
@@ -162,25 +94,11 @@ check "once the hung read goes on, nothing comes late (heard $heard)" [ "$heard"
 
 # Reads hang again; a-stall.wav is selected again, and the window is closed while its read hangs.
 touch "$HOLD"
-held=$(held_reads)
+held=$(stallshare_held)
 x_key Up
-read_held "$held" || fail "selecting a-stall.wav again started no read of it"
-check "while a-stall.wav's read hangs again, the window answers every ping within $PING_LIMIT_MS ms" pings_answered 1
-"$TONKARO_TOOLS/SendDeleteWindow" "$WID" || fail "could not send the close request"
-start=$(now_ms)
-if tonkaro_wait_exit "$EXIT_LIMIT_MS"; then
-    echo "--- the close request: ended $(($(now_ms) - start)) ms after it, exit code $TONKARO_STATUS"
-    check "closed while a read hangs: exit code 0 (got $TONKARO_STATUS)" [ "$TONKARO_STATUS" = 0 ]
-else
-    check "closed while a read hangs: the program ends within $EXIT_LIMIT_MS ms" false
-    # For the record: does it end once the read goes on?
-    rm -f "$HOLD"
-    if tonkaro_wait_exit 10000; then
-        echo "--- the close request: ended $(($(now_ms) - start)) ms after it, once the read was let go," \
-            "exit code $TONKARO_STATUS"
-    else
-        echo "--- the close request: still running $(($(now_ms) - start)) ms after it"
-    fi
-fi
+stallshare_wait_held "$held" || fail "selecting a-stall.wav again started no read of it"
+check "while a-stall.wav's read hangs again, the window answers every ping within $PING_LIMIT_MS ms" \
+    pings_answered "pings during the second hang" 1 "$PING_LIMIT_MS"
+close_ends_program "closed while a read hangs" "$EXIT_LIMIT_MS"
 
 checks_done

@@ -3,7 +3,7 @@
 # The harness of every end-to-end script, benchmark script and scripts/run.sh: the real program on
 # private servers. Source this file alone; it brings in the rest of lib/ (xvfb.sh for the X server
 # and its windows, pulse.sh for the sound server, tonkaro.sh for the program, drag.sh for drags,
-# weston.sh for Wayland) and defines:
+# weston.sh for Wayland, stallshare.sh for a FUSE mirror that stalls) and defines:
 #   e2e_setup [NEED...]   the start of a script. First it skips (exit 77) when something a NEED
 #                         asks for is not installed, and fails when TONKARO_BIN does not name the
 #                         program or a test tool is not built. Then it makes the scratch folder $W,
@@ -36,6 +36,8 @@ source "$e2e_lib/tonkaro.sh"
 source "$e2e_lib/drag.sh"
 # shellcheck source=weston.sh
 source "$e2e_lib/weston.sh"
+# shellcheck source=stallshare.sh
+source "$e2e_lib/stallshare.sh"
 
 # Under a sanitizer build, leaks inside system libraries are not the program's.
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$e2e_lib/lsan.supp:print_suppressions=0}

@@ -152,6 +152,43 @@ TEST(DriveMapBuildTest, ALaterMountOnTheSamePointHidesTheEarlierOne)
     EXPECT_TRUE(map.Drives()[1].ownMount) << "losing its mount takes the medium away";
 }
 
+// The kernel's table is all the map is made from: a share whose server is gone is a drive with
+// its remote name, and nothing is asked of any mounted file system.
+TEST(DriveMapBuildTest, TheKernelsMountTableGivesTheDrives)
+{
+    const std::vector<MountEntry> mounts = DriveMap::ParseMountInfo(
+        "21 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n"
+        "22 21 0:5 / /proc rw,nosuid - proc proc rw\n"
+        "90 21 0:50 / /media/nas rw,nosuid,nodev shared:9 - fuse.sshfs nas:/music rw,user_id=0\n"
+        "91 21 8:17 / /media/me/MY\\040STICK rw master:3 - vfat /dev/sdb1 rw,fmask=0022\n"
+        "92 21 11:0 / /media/me/DVD ro,relatime - iso9660 /dev/sr0 ro\n"
+        "93 21 8:33 / /mnt/old rw - ext4 /dev/sdc1 ro,errors=remount-ro\n"
+        "94 21 8:1 /hosts /etc/hosts rw - ext4 /dev/sda1 rw\n"
+        "a line that is no mount\n");
+    ASSERT_EQ(mounts.size(), 7u);
+    EXPECT_EQ(mounts[3].mountPoint, "/media/me/MY STICK");
+    EXPECT_EQ(mounts[2].fsType, "fuse.sshfs");
+    EXPECT_EQ(mounts[2].device, "nas:/music");
+    EXPECT_FALSE(mounts[2].readOnly);
+    EXPECT_TRUE(mounts[4].readOnly) << "read-only mount";
+    EXPECT_TRUE(mounts[5].readOnly) << "read-only file system";
+    for (const MountEntry& mount : mounts)
+        EXPECT_FALSE(mount.labelRead) << mount.mountPoint;
+
+    const DriveMap map = DriveMap::FromMountTable(mounts);
+    std::vector<std::string> roots;
+    for (const Drive& drive : map.Drives())
+        roots.push_back(std::string{drive.letter, ' '} + drive.root);
+    EXPECT_EQ(roots, (std::vector<std::string>{"C /", "D /media/me/DVD", "E /media/me/MY STICK",
+                                               "F /media/nas", "G /mnt/old"}))
+        << "no bind-mounted file under /etc";
+    const Drive* share = map.Find('F');
+    EXPECT_EQ(share->type, DRIVE_REMOTE);
+    EXPECT_EQ(share->remoteName, "\\\\nas\\music");
+    EXPECT_EQ(map.Label(*share), "") << "a share's label is never asked for";
+    EXPECT_EQ(map.Find('E')->labelDevice, "/dev/sdb1") << "read when first asked for";
+}
+
 TEST(DriveMapBuildTest, TheSystemMapPutsCOnTheRootAndNoPseudoMountOnALetter)
 {
     const DriveMap map = DriveMap::System();
