@@ -13,7 +13,7 @@
 namespace browse
 {
 
-using plat::FileSystemWait;
+using namespace plat;
 
 namespace
 {
@@ -35,7 +35,7 @@ void AddMatches(const std::string& pattern, TFileType fileType, std::vector<std:
 {
     if (pattern.empty())
         return;
-    const plat::DWORD attributes = fileType.AttributeWord();
+    const DWORD attributes = fileType.AttributeWord();
     const bool anyAttributes = fileType.Contains(ftNormal);
     DirectorySearch search(pattern, attributes);
     while (search.Next())
@@ -54,7 +54,7 @@ std::vector<std::string> ListFileNames(const std::string& mask, TFileType fileTy
             AddMatches(pattern, fileType, names);
     });
     SortIgnoringCase(names);
-    plat::GiveBackFreedMemory(names.size());
+    GiveBackFreedMemory(names.size());
     return names;
 }
 
