@@ -84,6 +84,7 @@ Speaker SpeakerOf(pa_channel_position_t position)
 std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa_mainloop_api* api,
                                                  const timeval& readyBy, Listener& listener)
 {
+    constexpr int SmallestRequestMilliseconds = 1;
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 2};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
@@ -96,7 +97,11 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &spec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    // On a server that does not rewind, a request every period tells the period (see TakenAhead);
+    // the server raises a minimum request below what it allows to that.
+    attr.minreq = connection.Rewinds() ? static_cast<std::uint32_t>(-1)
+                                       : static_cast<std::uint32_t>(pa_usec_to_bytes(
+                                             SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &spec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE |
                                                       PA_STREAM_FIX_CHANNELS);
@@ -195,13 +200,22 @@ void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
 }
 
 // PipeWire's PulseAudio service takes a whole period of the graph at once from a stream, and asks
-// for what it took: so the largest of its latest requests is at least one period.
+// for what it took once that reaches the stream's minimum request, which is kept small there: so
+// each request is at least one period, and the smallest of the latest is the period, whatever the
+// graph runs at now. (A request after a cut is larger: it also asks for what the cut took back.)
+// Until the server has asked, the whole buffer counts.
 Frames PulseStream::TakenAhead() const
 {
     if (connection_.Rewinds())
         return 0;
-    return *std::max_element(requests_.begin(), requests_.end()) +
-           FramesIn(CutMarginMilliseconds * PA_USEC_PER_MSEC);
+    Frames period = 0;
+    for (Frames request : requests_) {
+        if (request > 0 && (period == 0 || request < period))
+            period = request;
+    }
+    if (period == 0)
+        period = FramesIn(BufferMilliseconds * PA_USEC_PER_MSEC);
+    return period + FramesIn(CutMarginMilliseconds * PA_USEC_PER_MSEC);
 }
 
 CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
