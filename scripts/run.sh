@@ -6,8 +6,12 @@
 # says where.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-TONKARO_TARGETS=tonkaro scripts/build.sh build
+scripts/install-deps.sh run
+# A first configure leaves out the tests and benchmarks, whose libraries only the test group
+# installs; a build folder configured before (by scripts/test.sh, say) keeps its settings.
+options=()
+[ -f build/CMakeCache.txt ] || options=(-DTONKARO_TESTS=OFF -DTONKARO_BENCHMARKS=OFF)
+TONKARO_TARGETS=tonkaro scripts/build.sh build "${options[@]}"
 export TONKARO_BIN=$PWD/build/tonkaro
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

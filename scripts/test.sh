@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is needed, builds Tonkaro and runs every test, in four configurations:
+# Installs what is needed, builds Tonkaro and runs every test, in five configurations:
 #   style   every C++ file as clang-format (.clang-format) writes it, every shell script clean
 #           under shellcheck (warnings and errors);
 #   plain   the release build (build/) with warnings as errors; scripts/run.sh with no display
 #           (it must save a screenshot); every CTest test;
+#   make    a plain configure with CMake's default generator (Unix Makefiles, as debhelper and
+#           most users build) in build-make/, and a build of the program (target tonkaro), which
+#           holds every generated file; no tests run there, so it costs one build of the program;
 #   asan    the same tests on a build with AddressSanitizer, LeakSanitizer and
 #           UndefinedBehaviorSanitizer (build-asan/, warnings as errors too), the program of the
 #           end-to-end scripts included;
@@ -13,13 +16,13 @@
 # As root, the tests run as an unprivileged user so that "access denied" cases are real.
 #
 # Usage: scripts/test.sh [ctest options...]
-#   TONKARO_CONFIGS="style plain asan fuzz"   the configurations to run (default: all four)
+#   TONKARO_CONFIGS="style plain make asan fuzz"   the configurations to run (default: all five)
 #   TONKARO_FUZZ_SECONDS=60             how long the fuzzer runs
 set -euo pipefail
 cd "$(dirname "$0")/.."
-configs=${TONKARO_CONFIGS:-style plain asan fuzz}
+configs=${TONKARO_CONFIGS:-style plain make asan fuzz}
 
-scripts/install-deps.sh
+scripts/install-deps.sh test
 
 runner=()
 test_user=
@@ -95,9 +98,15 @@ for config in $configs; do
         shell_scripts | xargs shellcheck --severity=warning
         ;;
     plain)
-        scripts/build.sh build -DTONKARO_WERROR=ON
+        # Tests and benchmarks on, also where scripts/run.sh configured build/ without them.
+        scripts/build.sh build -DTONKARO_WERROR=ON -DTONKARO_TESTS=ON -DTONKARO_BENCHMARKS=ON
         check_run_script
         run_suite build "$@"
+        ;;
+    make)
+        echo "=== the program, built with CMake's default generator"
+        env -u CMAKE_GENERATOR cmake -S . -B build-make >/dev/null
+        cmake --build build-make --target tonkaro --parallel "$(nproc)"
         ;;
     asan)
         scripts/build.sh build-asan -DTONKARO_SANITIZE=ON -DTONKARO_BENCHMARKS=OFF -DTONKARO_WERROR=ON
