@@ -26,13 +26,18 @@ namespace plat
 struct CutPlan {
     // What the server last said of the stream, brought up to now.
     struct Position {
-        Frames read = 0;          // the server's read index
-        bool playing = false;     // the read index moves: the stream plays, not waits for data
-        Frames sinkLatency = 0;   // what the sink holds, mixed but not yet heard
-        Frames sinceReport = 0;   // time passed since the report
-        bool sinkRewinds = false; // the sink mixes again what is written behind its read index
-        Frames takenAhead = 0;    // what a server that does not rewind may take past its read index
-        Frames transit = 0;       // how long a write takes to reach the server now (half a round trip)
+        Frames read = 0;        // the server's read index
+        bool playing = false;   // the read index moves: the stream plays, not waits for data
+        Frames sinkLatency = 0; // what the sink holds, mixed but not yet heard
+        Frames sinceReport = 0; // time passed since the report
+        // The sink mixes again what is written behind its read index. The stream does not rely on
+        // it: on PulseAudio's null sink, recorded with a buffer long enough to show what a rewind
+        // replaced, cuts landed where the listener was lost the first 0.5 to 7 ms of the new sound
+        // in most starts (the write came after the sink had played past that point), and landed
+        // past what the sink had read they lost none; a sink's flags cannot tell whether it rewinds.
+        bool sinkRewinds = false;
+        Frames takenAhead = 0; // what a server that does not rewind may take past its read index
+        Frames transit = 0;    // how long a write takes to reach the server now (half a round trip)
     };
     // What is still known of the frames sent.
     struct Sent {

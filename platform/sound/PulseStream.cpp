@@ -224,7 +224,7 @@ CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
             .playing = timing.playing != 0,
             .sinkLatency = FramesIn(timing.sink_usec),
             .sinceReport = FramesIn(Since(timing.timestamp)),
-            .sinkRewinds = sinkRewinds_,
+            .sinkRewinds = false, // see sinkRewinds in CutPlan::Position: no stream relies on it
             .takenAhead = TakenAhead(),
             .transit = FramesIn(timing.transport_usec)};
 }
@@ -443,9 +443,6 @@ void PulseStream::OnState(pa_stream* stream, void* self)
             owner->readyDeadline_ = nullptr;
         }
         owner->BecomeReady();
-        owner->KeepUntilAnswered(pa_context_get_sink_info_by_index(owner->connection_.Context(),
-                                                                   pa_stream_get_device_index(stream),
-                                                                   &PulseStream::OnSinkInfo, self));
         owner->listener_.StreamReady();
         break;
     // Usually the server went away.
@@ -456,15 +453,6 @@ void PulseStream::OnState(pa_stream* stream, void* self)
     default:
         break;
     }
-}
-
-// A sink that mixes ahead on a timer and adapts its latency rewinds; one of a fixed latency (a
-// Bluetooth device, a network tunnel) may not, and is treated as one that does not.
-void PulseStream::OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self)
-{
-    auto* owner = static_cast<PulseStream*>(self);
-    if (!eol && info)
-        owner->sinkRewinds_ = owner->connection_.Rewinds() && (info->flags & PA_SINK_DYNAMIC_LATENCY);
 }
 
 // A server that hangs after the connection answers nothing about a new stream; it is given up like

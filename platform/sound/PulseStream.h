@@ -116,7 +116,6 @@ private:
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnTiming(pa_stream* stream, int success, void* self);
     static void OnTimingForTheEnd(pa_stream* stream, int success, void* self);
-    static void OnSinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self);
     static void OnReadyTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnEndHeard(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
@@ -132,7 +131,6 @@ private:
     Frames writeAt_ = 0;  // where the next frame goes
     Frames soundEnd_ = 0; // one past the last frame of the sound that is ending
     bool started_ = false;
-    bool sinkRewinds_ = false; // see CutPlan; false until the sink's kind is known
     // The sizes of the server's latest requests once it plays: on a server that takes a whole
     // period at a time, the largest is at least one period.
     std::array<Frames, 8> requests_{};

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tonkaro developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The stream against a real, private PulseAudio server whose null sink rewinds: what the server
-// reports reaches the cut's plan, so a cut lands where the listener is, before what the sink has
-// mixed ahead, and not a whole sink latency later.
+// The stream against a real, private PulseAudio server: what the server reports of where it is
+// reaches the cut's plan, so a cut lands past what the sink has already read, where the whole of
+// the next sound's start is heard.
 #include "platform/sound/PulseStream.h"
 
 #include "ToneFiles.h"
@@ -86,7 +86,7 @@ private:
     std::unique_ptr<PulseConnection> connection_;
 };
 
-TEST(PulseStreamTest, ACutOnASinkThatRewindsLandsWhereTheListenerIs)
+TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
 {
     if (!PulseServer::Installed())
         GTEST_SKIP() << "pulseaudio, pactl or parec not installed";
@@ -123,12 +123,12 @@ TEST(PulseStreamTest, ACutOnASinkThatRewindsLandsWhereTheListenerIs)
 
     const auto& cut = driver.stream_->LastCutMade();
     ASSERT_TRUE(cut);
-    EXPECT_TRUE(cut->position.sinkRewinds);
     EXPECT_TRUE(cut->position.playing);
+    EXPECT_GT(cut->position.sinkLatency, 0);
     const auto& at = cut->position;
     std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
               << ", cut from " << cut->plan.from << "\n";
-    EXPECT_LT(cut->plan.from, at.read + at.sinceReport + std::max<plat::Frames>(at.sinkLatency, 1));
+    EXPECT_GE(cut->plan.from, at.read + at.sinceReport + at.sinkLatency);
 }
 
 } // namespace
