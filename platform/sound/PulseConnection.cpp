@@ -24,9 +24,10 @@ PulseConnection::~PulseConnection()
     Drop();
 }
 
+// Ready once the server has also said who it is, so that every stream knows how it takes data.
 bool PulseConnection::Ready() const
 {
-    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
+    return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY && known_;
 }
 
 // A context that failed (no server, or the server went away) is replaced by a new one. One that is
@@ -57,6 +58,7 @@ void PulseConnection::Drop()
         askedWho_ = nullptr;
     }
     rewinds_ = false;
+    known_ = false;
     if (!context_)
         return;
     pa_context_set_state_callback(context_, nullptr, nullptr);
@@ -71,7 +73,10 @@ void PulseConnection::OnState(pa_context* context, void* self)
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         connection->askedWho_ = pa_context_get_server_info(context, &PulseConnection::OnServerInfo, self);
-        connection->ready_();
+        if (!connection->askedWho_) {
+            connection->known_ = true;
+            connection->ready_();
+        }
         break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -88,6 +93,8 @@ void PulseConnection::OnServerInfo(pa_context*, const pa_server_info* info, void
     pa_operation_unref(connection->askedWho_);
     connection->askedWho_ = nullptr;
     connection->rewinds_ = info && info->server_name && !std::strstr(info->server_name, "PipeWire");
+    connection->known_ = true;
+    connection->ready_();
 }
 
 void PulseConnection::Abandon(pa_stream* stream)

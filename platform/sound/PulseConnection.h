@@ -15,7 +15,8 @@ namespace plat
 class PulseConnection
 {
 public:
-    // `ready` runs when the connection is made, `lost` when it failed or the server went away.
+    // `ready` runs when the connection is made and the server has said who it is, `lost` when it
+    // failed or the server went away.
     PulseConnection(pa_mainloop_api* api, std::function<void()> ready, std::function<void()> lost);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
@@ -24,8 +25,8 @@ public:
     bool Ready() const;
     pa_context* Context() const { return context_; }
     // The server takes back what its sinks have mixed ahead when a stream writes over it (PulseAudio
-    // does, where the sink can; PipeWire's PulseAudio service does not). False until it has said
-    // who it is.
+    // does, where the sink can; PipeWire's PulseAudio service does not, and takes a whole period of
+    // its graph at a time). Known once Ready().
     bool Rewinds() const { return rewinds_; }
     // Starts connecting, unless connected or on the way; false when that could not even start.
     bool Connect();
@@ -49,6 +50,7 @@ private:
     pa_context* context_ = nullptr;
     pa_operation* askedWho_ = nullptr;
     bool rewinds_ = false;
+    bool known_ = false; // the server has said who it is
     std::vector<pa_stream*> abandoned_;
 };
 
