@@ -13,16 +13,14 @@ namespace plat
 // Where in a stream a sound is cut off, or the next one starts: the arithmetic alone, in frames
 // counted from the start of the stream, so that it can be checked without a server.
 //
-// The cut goes where the listener is now, where the sink can take back what it has mixed ahead
-// (it rewinds): a write there makes it mix that part again. So the cut lands at the frame the sink
-// is playing plus a margin and the time the write takes to get there (which a busy machine
-// lengthens). A server that cannot rewind would drop what
-// is written behind what it has taken, and with it the start of the next sound; there the cut
-// lands past what it may have taken by the time the write arrives: its read index and the time
-// since the report, plus what it takes ahead of its read index (a sink's latency, or a whole
-// period of the graph and the time for the write to get there), or at least the margin. Either way the old
-// sound fades out from exactly the frames that were there, and whatever follows the cut (the next sound, or
-// silence) starts there too.
+// A server drops what is written behind what it has taken, and with it the start of the next
+// sound; so the cut lands past what it may have taken by the time the write arrives: its read index
+// and the time since the report, plus what it takes ahead of its read index (a sink's latency, or a
+// whole period of the graph and the time for the write to get there), or at least the margin, and
+// the time the write takes (which a busy machine lengthens). On a sink that rewinds (it mixes again
+// what is written over), the cut could go where the listener is, the frame the sink plays plus the
+// margin. Either way the old sound fades out from exactly the frames that were there, and whatever
+// follows the cut (the next sound, or silence) starts there too.
 struct CutPlan {
     // What the server last said of the stream, brought up to now.
     struct Position {

@@ -52,7 +52,8 @@ timeval After(int milliseconds)
 //   - no stream: a waiting sound has one made (and the connection first), while its file is read;
 //   - a fresh stream: the waiting sound, once read, starts it from its first frame;
 //   - a running stream: with a fresh report of where the server is, the waiting sound is cut in
-//     where the listener is, over the old sound's fade; a stop has the old sound fade out there.
+//     just past what the server has taken, over the old sound's fade; a stop has the old sound
+//     fade out there.
 // After its last sound the stream plays silence, so that the next sound is a cut as well, until it
 // has been quiet for IdleMilliseconds: then it goes, and the sink may suspend.
 class PulseAudioOutput::Engine final : private PulseStream::Listener
@@ -110,6 +111,7 @@ private:
     void StartWaitDeadline();
     void StopWaitDeadline();
     void StartGrace();
+    void StartTimer(pa_time_event*& timer, int milliseconds, pa_time_event_cb_t fired);
     void StopTimer(pa_time_event*& timer);
     void Report(Event event);
     void TearDown();
@@ -389,10 +391,8 @@ void PulseAudioOutput::Engine::KeepOrLetGo()
         StopTimer(idle_);
         return;
     }
-    if (idle_)
-        return;
-    const timeval at = After(IdleMilliseconds);
-    idle_ = api_->time_new(api_, &at, &Engine::OnIdle, this);
+    if (!idle_)
+        StartTimer(idle_, IdleMilliseconds, &Engine::OnIdle);
 }
 
 void PulseAudioOutput::Engine::OnIdle(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,
@@ -461,6 +461,13 @@ void PulseAudioOutput::Engine::StopWaitDeadline()
     StopTimer(waitDeadline_);
 }
 
+void PulseAudioOutput::Engine::StartTimer(pa_time_event*& timer, int milliseconds, pa_time_event_cb_t fired)
+{
+    StopTimer(timer);
+    const timeval at = After(milliseconds);
+    timer = api_->time_new(api_, &at, fired, this);
+}
+
 void PulseAudioOutput::Engine::StopTimer(pa_time_event*& timer)
 {
     if (!timer)
@@ -490,9 +497,7 @@ void PulseAudioOutput::Engine::OnWaitTimeout(pa_mainloop_api* api, pa_time_event
 
 void PulseAudioOutput::Engine::StartGrace()
 {
-    StopTimer(grace_);
-    const timeval at = After(ReaderGraceMilliseconds);
-    grace_ = api_->time_new(api_, &at, &Engine::OnGraceOver, this);
+    StartTimer(grace_, ReaderGraceMilliseconds, &Engine::OnGraceOver);
 }
 
 void PulseAudioOutput::Engine::OnGraceOver(pa_mainloop_api* api, pa_time_event* timer, const struct timeval*,

@@ -19,9 +19,9 @@ namespace plat
 // needs it (never starting a server of its own) and plays every sound through one stream in the
 // sink's own rate and speakers, each converted on its reader's thread, keeping the server's buffer
 // to a few tens of milliseconds. A sound that follows another, whatever the formats, is cut into
-// that stream where the listener is, and so is one that follows silence while the stream is kept:
-// the server never holds two of ours, and a new stream, which a server may take tens of
-// milliseconds to make, is only needed after IdleMilliseconds of silence.
+// that stream just past what the server has taken, and so is one that follows silence while the
+// stream is kept: the server never holds two of ours, and a new stream, which a server may take
+// tens of milliseconds to make, is only needed after IdleMilliseconds of silence.
 //
 // No server: the sound is dropped silently at once. A server that takes the connection but does not
 // answer within ConnectTimeoutMilliseconds, or that hung after it and neither ends the sound before

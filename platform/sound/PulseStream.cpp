@@ -85,23 +85,24 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
                                                  const timeval& readyBy, Listener& listener)
 {
     constexpr int SmallestRequestMilliseconds = 1;
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, 48000, 2};
+    const pa_sample_spec sampleSpec{PA_SAMPLE_FLOAT32NE, 48000, 2};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
-    pa_stream* stream = pa_stream_new(connection.Context(), "Sound", &spec, &map);
+    pa_stream* stream = pa_stream_new(connection.Context(), "Sound", &sampleSpec, &map);
     if (!stream)
         return nullptr;
 
     // A small target latency keeps little of the sound in the server, so a cut-off is heard at once.
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &spec));
+    attr.tlength =
+        static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     // On a server that does not rewind, a request every period tells the period (see TakenAhead);
     // the server raises a minimum request below what it allows to that.
     attr.minreq = connection.Rewinds() ? static_cast<std::uint32_t>(-1)
                                        : static_cast<std::uint32_t>(pa_usec_to_bytes(
-                                             SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &spec));
+                                             SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE |
                                                       PA_STREAM_FIX_CHANNELS);
@@ -147,13 +148,13 @@ PulseStream::~PulseStream()
 
 void PulseStream::BecomeReady()
 {
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    const pa_sample_spec* sampleSpec = pa_stream_get_sample_spec(stream_);
     const pa_channel_map* map = pa_stream_get_channel_map(stream_);
-    format_.sampleRate = static_cast<int>(spec->rate);
+    format_.sampleRate = static_cast<int>(sampleSpec->rate);
     format_.speakers.clear();
     for (int c = 0; c < map->channels; ++c)
         format_.speakers.push_back(SpeakerOf(map->map[c]));
-    frameBytes_ = pa_frame_size(spec);
+    frameBytes_ = pa_frame_size(sampleSpec);
     history_.emplace(format_.Channels(),
                      std::min(static_cast<std::size_t>(FramesIn(HistoryMilliseconds * PA_USEC_PER_MSEC)),
                               MostHistorySamples / static_cast<std::size_t>(format_.Channels())));
