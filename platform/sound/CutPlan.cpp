@@ -16,7 +16,9 @@ CutPlan CutPlan::For(const Position& now, const Sent& sent, Frames fadeFrames, F
     const Frames heard = now.read - now.sinkLatency + now.sinceReport;
     const Frames ahead = std::max({margin, now.sinkLatency, now.takenAhead});
     Frames at = now.read;
-    if (now.playing)
+    if (now.playing && now.takenByArrival)
+        at = now.read + *now.takenByArrival;
+    else if (now.playing)
         at = now.transit + (now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead);
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);

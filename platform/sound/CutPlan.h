@@ -6,6 +6,7 @@
 #include "platform/sound/OutputFormat.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace plat
 {
@@ -17,7 +18,8 @@ namespace plat
 // sound; so the cut lands past what it may have taken by the time the write arrives: its read index
 // and the time since the report, plus what it takes ahead of its read index (a sink's latency, or a
 // whole period of the graph and the time for the write to get there), or at least the margin, and
-// the time the write takes (which a busy machine lengthens). On a sink that rewinds (it mixes again
+// the time the write takes (which a busy machine lengthens); where the server's cycles are known,
+// it lands just past what the server will have taken by then. On a sink that rewinds (it mixes again
 // what is written over), the cut could go where the listener is, the frame the sink plays plus the
 // margin. Either way the old sound fades out from exactly the frames that were there, and whatever
 // follows the cut (the next sound, or silence) starts there too.
@@ -36,6 +38,10 @@ struct CutPlan {
         bool sinkRewinds = false;
         Frames takenAhead = 0; // what a server that does not rewind may take past its read index
         Frames transit = 0;    // how long a write takes to reach the server now (half a round trip)
+        // On a server whose cycles are known (see GraphClock): what it will have taken past `read`
+        // when the write arrives, whole periods. The cut lands right there: the next take starts
+        // with it.
+        std::optional<Frames> takenByArrival = std::nullopt;
     };
     // What is still known of the frames sent.
     struct Sent {

@@ -31,6 +31,17 @@ pa_usec_t Since(const timeval& then)
     return pa_timeval_diff(pa_gettimeofday(&now), &then);
 }
 
+GraphClock::Microseconds MicrosecondsOf(const timeval& time)
+{
+    return static_cast<GraphClock::Microseconds>(pa_timeval_load(&time));
+}
+
+GraphClock::Microseconds Now()
+{
+    timeval now{};
+    return MicrosecondsOf(*pa_gettimeofday(&now));
+}
+
 Speaker SpeakerOf(pa_channel_position_t position)
 {
     switch (position) {
@@ -98,7 +109,7 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
     attr.tlength =
         static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    // On a server that does not rewind, a request every period tells the period (see TakenAhead);
+    // On a server that does not rewind, a request every cycle tells the cycles (see GraphClock);
     // the server raises a minimum request below what it allows to that.
     attr.minreq = connection.Rewinds() ? static_cast<std::uint32_t>(-1)
                                        : static_cast<std::uint32_t>(pa_usec_to_bytes(
@@ -170,6 +181,7 @@ void PulseStream::Start(std::unique_ptr<SoundReader> sound)
 {
     sound_ = std::move(sound);
     phase_ = Phase::Playing;
+    unaskedWrite_ = true; // it fills the whole buffer, more than one cycle takes
     Refill();
 }
 
@@ -196,38 +208,42 @@ bool PulseStream::KeepUntilAnswered(pa_operation* operation)
 void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
 {
     const pa_timing_info* timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    if (timing)
+        static_cast<PulseStream*>(self)->clock_.Reported(MicrosecondsOf(timing->timestamp));
     static_cast<PulseStream*>(self)->listener_.StreamTiming(timing && !timing->read_index_corrupt ? timing
                                                                                                   : nullptr);
 }
 
 // PipeWire's PulseAudio service takes a whole period of the graph at once from a stream, and asks
 // for what it took once that reaches the stream's minimum request, which is kept small there: so
-// each request is at least one period, and the smallest of the latest is the period, whatever the
-// graph runs at now. (A request after a cut is larger: it also asks for what the cut took back.)
-// Until the server has asked, the whole buffer counts.
+// each cycle is a request for one period (see GraphClock). Until the server has asked, the whole
+// buffer counts.
 Frames PulseStream::TakenAhead() const
 {
     if (connection_.Rewinds())
         return 0;
-    Frames period = 0;
-    for (Frames request : requests_) {
-        if (request > 0 && (period == 0 || request < period))
-            period = request;
-    }
+    Frames period = clock_.Period();
     if (period == 0)
         period = FramesIn(BufferMilliseconds * PA_USEC_PER_MSEC);
     return period + FramesIn(CutMarginMilliseconds * PA_USEC_PER_MSEC);
 }
 
+// Where the server's cycles are known, the cut goes just past what they will have taken by the time
+// the write arrives (see GraphClock).
 CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
 {
-    return {.read = timing.read_index / static_cast<Frames>(frameBytes_),
-            .playing = timing.playing != 0,
-            .sinkLatency = FramesIn(timing.sink_usec),
-            .sinceReport = FramesIn(Since(timing.timestamp)),
-            .sinkRewinds = false, // see sinkRewinds in CutPlan::Position: no stream relies on it
-            .takenAhead = TakenAhead(),
-            .transit = FramesIn(timing.transport_usec)};
+    CutPlan::Position position{.read = timing.read_index / static_cast<Frames>(frameBytes_),
+                               .playing = timing.playing != 0,
+                               .sinkLatency = FramesIn(timing.sink_usec),
+                               .sinceReport = FramesIn(Since(timing.timestamp)),
+                               .sinkRewinds = false, // see CutPlan::Position: no stream relies on it
+                               .takenAhead = TakenAhead(),
+                               .transit = FramesIn(timing.transport_usec)};
+    if (!connection_.Rewinds())
+        position.takenByArrival = clock_.TakenBetween(
+            MicrosecondsOf(timing.timestamp),
+            Now() + static_cast<GraphClock::Microseconds>(timing.transport_usec), format_.sampleRate);
+    return position;
 }
 
 // The old sound fades from the frame heard now plus a margin (see CutPlan). The overwrite reaches
@@ -283,6 +299,7 @@ void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info*
             cut.frames[i] += first[i];
     }
     Write(cut.plan.from, cut.frames.data(), static_cast<Frames>(cut.frames.size() / channels));
+    unaskedWrite_ = true;
     if (sound_) {
         phase_ = Phase::Playing;
         writeAt_ = cut.plan.from + static_cast<Frames>(got);
@@ -328,8 +345,9 @@ void PulseStream::OnWritable(pa_stream*, std::size_t bytes, void* self)
     auto* stream = static_cast<PulseStream*>(self);
     if (stream->phase_ == Phase::Creating || stream->phase_ == Phase::Fresh)
         return;
-    stream->requests_[stream->nextRequest_++ % stream->requests_.size()] =
-        static_cast<Frames>(bytes / stream->frameBytes_);
+    if (stream->allAskedWritten_ && !stream->unaskedWrite_)
+        stream->clock_.Cycle(Now(), static_cast<Frames>(bytes / stream->frameBytes_));
+    stream->unaskedWrite_ = false;
     stream->Fill(bytes);
 }
 
@@ -339,6 +357,7 @@ void PulseStream::Fill(std::size_t bytes)
         FillWithSound(bytes);
     else
         FillWithSilence(bytes);
+    allAskedWritten_ = pa_stream_writable_size(stream_) == 0;
 }
 
 // Decodes straight into the server's memory, as much as it asked for and the reader has; what the

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "platform/sound/CutPlan.h"
+#include "platform/sound/GraphClock.h"
 #include "platform/sound/OutputFormat.h"
 #include "platform/sound/SampleHistory.h"
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <pulse/pulseaudio.h>
@@ -21,8 +21,8 @@ class SoundReader;
 
 // The one playback stream on the server, in the sink's own rate and speakers (float samples), so
 // that every sound, whatever its file's format, goes into it: the sounds are converted to its
-// format as they are read (see SoundReader). A sound that follows another is cut in where the
-// listener is (see CutTo); after a sound, the stream plays silence, so that the next one is a cut
+// format as they are read (see SoundReader). A sound that follows another is cut in just past what
+// the server has taken (see CutTo); after a sound, the stream plays silence, so that the next one is a cut
 // too and costs no new stream. The owner lets it go when it has been silent for a while.
 class PulseStream
 {
@@ -131,10 +131,12 @@ private:
     Frames writeAt_ = 0;  // where the next frame goes
     Frames soundEnd_ = 0; // one past the last frame of the sound that is ending
     bool started_ = false;
-    // The sizes of the server's latest requests once it plays: on a server that takes a whole
-    // period at a time, the largest is at least one period.
-    std::array<Frames, 8> requests_{};
-    std::size_t nextRequest_ = 0;
+    // The server's cycles, from the requests that ask for exactly one cycle's take: those that come
+    // when everything asked before was written, and nothing the server did not ask for (a sound's
+    // first frames, a cut) was written since: such a write counts against the requests after it.
+    GraphClock clock_;
+    bool allAskedWritten_ = false;
+    bool unaskedWrite_ = false;
     std::optional<LastCut> lastCut_;
     pa_time_event* readyDeadline_ = nullptr;
     pa_time_event* endHeard_ = nullptr;

@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <numbers>
 #include <sndfile.h>
+#include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -165,7 +167,13 @@ std::size_t Recording::EndOfAudibleFrames(float threshold) const
 
 bool PulseServer::Installed()
 {
-    for (const char* program : {"pulseaudio", "pactl", "parec"}) {
+    const char* server = std::getenv("TONKARO_SOUND_SERVER");
+    const bool pipewire = server && std::string_view(server) == "pipewire";
+    const auto programs =
+        pipewire ? std::vector<const char*>{"pipewire",    "wireplumber", "pipewire-pulse", "pw-metadata",
+                                            "dbus-daemon", "pactl",       "parec"}
+                 : std::vector<const char*>{"pulseaudio", "pactl", "parec"};
+    for (const char* program : programs) {
         if (QStandardPaths::findExecutable(program).isEmpty())
             return false;
     }
@@ -184,6 +192,9 @@ PulseServer::~PulseServer()
     StopProcess(recorder_, SIGINT);
     EndChild(keepAlivePid_, SIGTERM);
     EndChild(serverPid_, SIGTERM);
+    EndChild(sessionPid_, SIGTERM);
+    EndChild(graphPid_, SIGTERM);
+    EndChild(busPid_, SIGTERM);
     if (!dir_.empty())
         QDir(QString::fromStdString(dir_)).removeRecursively();
     for (const auto& [name, value] : savedEnvironment_) {
@@ -227,7 +238,14 @@ bool PulseServer::RunLibrary(const char* function)
             serverPid_ = std::atoi(value.c_str());
         else if (name == "PULSE_KEEPALIVE_PID")
             keepAlivePid_ = std::atoi(value.c_str());
+        else if (name == "PIPEWIRE_PID")
+            graphPid_ = std::atoi(value.c_str());
+        else if (name == "PIPEWIRE_SESSION_PID")
+            sessionPid_ = std::atoi(value.c_str());
         else {
+            // The bus stays when the server is killed, and a restart takes it up again.
+            if (name == "PIPEWIRE_BUS_PID")
+                busPid_ = std::atoi(value.c_str());
             if (!savedEnvironment_.contains(name)) {
                 const char* old = std::getenv(name.c_str());
                 savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
@@ -262,6 +280,8 @@ void PulseServer::Kill()
     StopProcess(recorder_, SIGKILL);
     EndChild(serverPid_, SIGKILL);
     EndChild(keepAlivePid_, SIGKILL);
+    EndChild(sessionPid_, SIGKILL);
+    EndChild(graphPid_, SIGKILL);
 }
 
 void PulseServer::Freeze()

@@ -3,9 +3,9 @@
 
 #pragma once
 
-// A private PulseAudio server with one null sink, for tests that must hear what the program plays.
-// It is the server of the end-to-end scripts' shell library (tests/e2e/lib/pulse.sh), started
-// through it: it lives in a temporary runtime folder of its own and this process is pointed at it
+// A private PulseAudio server (or PipeWire serving its protocol) with one null sink, for tests that must hear
+// what the program plays. It is the server of the end-to-end scripts' shell library (tests/e2e/lib/pulse.sh),
+// started through it: it lives in a temporary runtime folder of its own and this process is pointed at it
 // (XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH, PULSE_SERVER), so no other server, user setting or sound
 // card is touched. What reaches the sink is recorded from its monitor with parec.
 
@@ -50,7 +50,8 @@ private:
 class PulseServer
 {
 public:
-    // pulseaudio, pactl and parec are on the PATH.
+    // The server's programs (PulseAudio's, or PipeWire's where TONKARO_SOUND_SERVER=pipewire), pactl
+    // and parec are on the PATH.
     static bool Installed();
 
     // Makes the private folder and points this process at it; no server runs yet.
@@ -98,6 +99,10 @@ private:
     // The server and its keep-alive recorder (0: none), children of this process.
     pid_t serverPid_ = 0;
     pid_t keepAlivePid_ = 0;
+    // On PipeWire, the graph and the session manager behind the server, and their session bus.
+    pid_t graphPid_ = 0;
+    pid_t sessionPid_ = 0;
+    pid_t busPid_ = 0;
     QByteArray libraryErrors_;
     QProcess recorder_;
     QProcess watcher_;

@@ -45,7 +45,9 @@
 #   pulse_stop                   stop everything and remove the private folder
 #   pulse_environment            print NAME=VALUE lines, one a variable: the private folder and the
 #                                server's and keep-alive recorder's process ids (PULSE_DIR, PULSE_PID,
-#                                PULSE_KEEPALIVE_PID), then the variables pulse_prepare exports. A
+#                                PULSE_KEEPALIVE_PID; on PipeWire also PIPEWIRE_PID,
+#                                PIPEWIRE_SESSION_PID and PIPEWIRE_BUS_PID, see pipewire.sh), then the
+#                                variables pulse_prepare exports. A
 #                                program that starts the server through this library reads them to
 #                                take it over once the shell has exited (PULSE_DIR set beforehand
 #                                makes pulse_prepare and pulse_start reuse that folder)
@@ -114,8 +116,8 @@ pulse_prepare() {
 
 pulse_environment() {
     local name
-    for name in PULSE_DIR PULSE_PID PULSE_KEEPALIVE_PID XDG_RUNTIME_DIR PULSE_RUNTIME_PATH PULSE_SERVER \
-        PULSE_COOKIE; do
+    for name in PULSE_DIR PULSE_PID PULSE_KEEPALIVE_PID PIPEWIRE_PID PIPEWIRE_SESSION_PID PIPEWIRE_BUS_PID \
+        XDG_RUNTIME_DIR PULSE_RUNTIME_PATH PULSE_SERVER PULSE_COOKIE; do
         printf '%s=%s\n' "$name" "${!name:-}"
     done
 }

@@ -13,10 +13,13 @@
 
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using plat::PulseConnection;
 using plat::PulseStream;
@@ -86,42 +89,80 @@ private:
     std::unique_ptr<PulseConnection> connection_;
 };
 
+// Sets variables for the scope, and gives the old values back after.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values)
+    {
+        for (const auto& [name, value] : values) {
+            const char* old = std::getenv(name.c_str());
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~ScopedEnvironment()
+    {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Plays a long tone on a fresh stream of a started server, and after a moment cuts to a short
+// one with a fresh report of where the server is; the cut made, or none.
+std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
+{
+    QTemporaryDir dir;
+    const std::string low = dir.filePath("low.wav").toStdString(),
+                      high = dir.filePath("high.wav").toStdString();
+    EXPECT_TRUE(tonefiles::WriteTone(low, 440, 3.0));
+    EXPECT_TRUE(tonefiles::WriteTone(high, 880, 0.4));
+
+    StreamDriver driver;
+    EXPECT_TRUE(driver.Connection().Connect());
+    if (!driver.RunUntil([&] { return driver.Connection().Ready(); }))
+        return std::nullopt;
+    timeval readyBy{};
+    pa_timeval_add(pa_gettimeofday(&readyBy), 3 * PA_USEC_PER_SEC);
+    driver.stream_ = PulseStream::Create(driver.Connection(), driver.Api(), readyBy, driver);
+    if (!driver.stream_ || !driver.RunUntil([&] { return driver.ready_; }))
+        return std::nullopt;
+    auto first = driver.Reader(low);
+    first->SetOutputFormat(driver.stream_->Format());
+    if (!driver.RunUntil([&] { return first->Progress() == SoundReader::State::Ready; }))
+        return std::nullopt;
+    driver.stream_->Start(std::move(first));
+    if (!driver.RunUntil([&] { return driver.started_; }))
+        return std::nullopt;
+    driver.RunUntil([] { return false; }, 300ms);
+
+    auto second = driver.Reader(high);
+    second->SetOutputFormat(driver.stream_->Format());
+    driver.stream_->AskTiming();
+    if (!driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
+        !driver.timing_)
+        return std::nullopt;
+    driver.stream_->CutTo(std::move(second), &*driver.timing_);
+    return driver.stream_->LastCutMade();
+}
+
 TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
 {
     if (!PulseServer::Installed())
         GTEST_SKIP() << "pulseaudio, pactl or parec not installed";
     PulseServer server;
     ASSERT_TRUE(server.Start()) << server.Log();
-    QTemporaryDir dir;
-    const std::string low = dir.filePath("low.wav").toStdString(),
-                      high = dir.filePath("high.wav").toStdString();
-    ASSERT_TRUE(tonefiles::WriteTone(low, 440, 3.0));
-    ASSERT_TRUE(tonefiles::WriteTone(high, 880, 0.4));
 
-    StreamDriver driver;
-    ASSERT_TRUE(driver.Connection().Connect());
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.Connection().Ready(); }));
-    timeval readyBy{};
-    pa_timeval_add(pa_gettimeofday(&readyBy), 3 * PA_USEC_PER_SEC);
-    driver.stream_ = PulseStream::Create(driver.Connection(), driver.Api(), readyBy, driver);
-    ASSERT_TRUE(driver.stream_);
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.ready_; }));
-    auto first = driver.Reader(low);
-    first->SetOutputFormat(driver.stream_->Format());
-    ASSERT_TRUE(driver.RunUntil([&] { return first->Progress() == SoundReader::State::Ready; }));
-    driver.stream_->Start(std::move(first));
-    ASSERT_TRUE(driver.RunUntil([&] { return driver.started_; }));
-    driver.RunUntil([] { return false; }, 300ms);
-
-    auto second = driver.Reader(high);
-    second->SetOutputFormat(driver.stream_->Format());
-    driver.stream_->AskTiming();
-    ASSERT_TRUE(
-        driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }));
-    ASSERT_TRUE(driver.timing_);
-    driver.stream_->CutTo(std::move(second), &*driver.timing_);
-
-    const auto& cut = driver.stream_->LastCutMade();
+    const auto cut = CutIntoAPlayingStream();
     ASSERT_TRUE(cut);
     EXPECT_TRUE(cut->position.playing);
     EXPECT_GT(cut->position.sinkLatency, 0);
@@ -129,6 +170,31 @@ TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
     std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
               << ", cut from " << cut->plan.from << "\n";
     EXPECT_GE(cut->plan.from, at.read + at.sinceReport + at.sinkLatency);
+}
+
+// PipeWire takes a period of its graph from the stream at every cycle: the stream learns that
+// period from the server's requests, and the cut lands where the take that follows its arrival
+// starts, a whole number of periods past the reported read index.
+TEST(PulseStreamTest, OnPipeWireACutLandsWhereTheNextTakeStarts)
+{
+    constexpr plat::Frames Quantum = 1024;
+    const ScopedEnvironment server{{"TONKARO_SOUND_SERVER", "pipewire"},
+                                   {"PIPEWIRE_QUANTUM", std::to_string(Quantum)}};
+    if (!PulseServer::Installed())
+        GTEST_SKIP() << "PipeWire's servers, pactl or parec not installed";
+    PulseServer pipewire;
+    ASSERT_TRUE(pipewire.Start()) << pipewire.Log();
+
+    const auto cut = CutIntoAPlayingStream();
+    ASSERT_TRUE(cut);
+    const auto& at = cut->position;
+    ASSERT_TRUE(at.takenByArrival);
+    std::cout << "read " << at.read << ", taken by arrival " << *at.takenByArrival << ", cut from "
+              << cut->plan.from << "\n";
+    EXPECT_EQ(at.takenAhead - Quantum, 48000 * 4 / 1000)
+        << "the period learned is the graph's, and the margin";
+    EXPECT_EQ(*at.takenByArrival % Quantum, 0);
+    EXPECT_EQ(cut->plan.from, at.read + *at.takenByArrival);
 }
 
 } // namespace
