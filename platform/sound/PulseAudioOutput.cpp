@@ -322,11 +322,12 @@ void PulseAudioOutput::Engine::CutIn(bool withNext)
     owed_ = Owed::Nothing;
     where_.reset();
     if (!withNext) {
-        stream_->CutTo(nullptr, where ? &*where : nullptr); // Ended once the fade is heard
+        stream_->CutTo(nullptr, where ? &*where : nullptr,
+                       StopFadeMilliseconds); // Ended once the fade is heard
         return;
     }
     StopWaitDeadline();
-    stream_->CutTo(std::move(next_), where ? &*where : nullptr);
+    stream_->CutTo(std::move(next_), where ? &*where : nullptr, CutFadeMilliseconds);
     nextHeld_ = false;
     if (soundInStream_)
         Report(Event::Ended);

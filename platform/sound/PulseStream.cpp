@@ -279,10 +279,11 @@ PulseStream::Overwrite PulseStream::FadeAfterTheEnd(Frames fadeFrames)
     return cut;
 }
 
-void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing)
+void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing, int fadeMilliseconds)
 {
     StopWaitingForTheEnd();
-    const auto fadeFrames = static_cast<Frames>(SoundDecoder::FadeOutFrames(format_.sampleRate));
+    const auto fadeFrames =
+        static_cast<Frames>(SoundDecoder::FadeOutFrames(format_.sampleRate, fadeMilliseconds));
     Overwrite cut = timing ? FadeWhereHeard(*timing, fadeFrames) : FadeAfterTheEnd(fadeFrames);
     const auto channels = static_cast<std::size_t>(format_.Channels());
 

@@ -81,9 +81,9 @@ public:
     // Asks where the server is; StreamTiming() has the answer.
     void AskTiming();
     // Ends the sound in it just past what the server has taken (timing: a fresh report, or null when the
-    // server gave none): a short fade of the frames that were there, and with it `next` from its
-    // first frame, or silence when there is no next sound.
-    void CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing);
+    // server gave none): a fade of `fadeMilliseconds` over the frames that were there, and with it
+    // `next` from its first frame, or silence when there is no next sound.
+    void CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info* timing, int fadeMilliseconds);
     // The sound has more frames for a server that asked for them before.
     void Refill();
 

@@ -3,6 +3,8 @@
 
 #include "platform/sound/SoundDecoder.h"
 
+#include "platform/sound/SoundOutput.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -214,9 +216,15 @@ SoundDecoder::~SoundDecoder()
     sf_close(sndfile_);
 }
 
-std::size_t SoundDecoder::FadeOutFrames(int sampleRate)
+std::size_t SoundDecoder::FadeOutFrames() const
 {
-    return std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate) * FadeOutMilliseconds / 1000);
+    return FadeOutFrames(sampleRate_, SoundOutput::StopFadeMilliseconds);
+}
+
+std::size_t SoundDecoder::FadeOutFrames(int sampleRate, int milliseconds)
+{
+    return std::max<std::size_t>(1, static_cast<std::size_t>(sampleRate) *
+                                        static_cast<std::size_t>(milliseconds) / 1000);
 }
 
 // libsndfile trusts the data length a header declares, and some of its decoders go on making

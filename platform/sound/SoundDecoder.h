@@ -22,8 +22,6 @@ namespace plat
 class SoundDecoder
 {
 public:
-    // Length of the fade that ends a sound early, so that cutting it off does not click.
-    static constexpr int FadeOutMilliseconds = 5;
     // The most a sound server plays. A header that declares more is damaged or beyond any output,
     // and the buffers an output sizes from these figures must stay small.
     static constexpr int MaxChannels = 32;
@@ -42,8 +40,9 @@ public:
 
     int SampleRate() const { return sampleRate_; }
     int Channels() const { return channels_; }
-    std::size_t FadeOutFrames() const { return FadeOutFrames(sampleRate_); }
-    static std::size_t FadeOutFrames(int sampleRate);
+    // The frames of a stop's fade (SoundOutput::StopFadeMilliseconds) at the sound's rate.
+    std::size_t FadeOutFrames() const;
+    static std::size_t FadeOutFrames(int sampleRate, int milliseconds);
 
     // Reads up to `frames` frames into `out` (frames * Channels() floats); 0 at the end of the sound.
     std::size_t Read(float* out, std::size_t frames);

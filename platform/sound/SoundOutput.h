@@ -14,11 +14,11 @@ namespace plat
 //
 // State table, for every implementation:
 //   silent   --Play(s)-->  playing s, from its first frame
-//   playing  --Play(s)-->  the old sound fades out (at most SoundDecoder::FadeOutMilliseconds) and ends;
+//   playing  --Play(s)-->  the old sound fades out (at most CutFadeMilliseconds) and ends;
 //                          s is heard from its first frame, as soon as it would be from silence (an
 //                          output may have s wait for the fade where it cannot mix the two): the two
 //                          overlap at most within that fade, never after it
-//   playing  --Stop()-->   the sound fades out and ends
+//   playing  --Stop()-->   the sound fades out (at most StopFadeMilliseconds) and ends
 //   silent   --Stop()-->   silent, nothing happens
 //   playing  --its end-->  silent
 // A file that cannot be opened or decoded plays nothing and ends the sound before, as a stop does.
@@ -30,6 +30,11 @@ namespace plat
 class SoundOutput
 {
 public:
+    // How long a sound fades out when it is stopped, and when the next one cuts it off, so that
+    // neither clicks. The two are one length today; an output takes each from here.
+    static constexpr int StopFadeMilliseconds = 5;
+    static constexpr int CutFadeMilliseconds = 5;
+
     virtual ~SoundOutput() = default;
 
     // False when the output found at once that the file cannot be played (an output that opens

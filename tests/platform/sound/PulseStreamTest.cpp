@@ -8,6 +8,7 @@
 
 #include "ToneFiles.h"
 #include "platform/sound/PulseConnection.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundReader.h"
 #include "support/PulseServer.h"
 
@@ -151,7 +152,7 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
     if (!driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
         !driver.timing_)
         return std::nullopt;
-    driver.stream_->CutTo(std::move(second), &*driver.timing_);
+    driver.stream_->CutTo(std::move(second), &*driver.timing_, plat::SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
 }
 
