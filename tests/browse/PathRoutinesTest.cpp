@@ -5,7 +5,7 @@
 
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
-#include "support/SoundsOnTwoDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
@@ -13,17 +13,10 @@
 using namespace browse;
 using namespace plat;
 
-namespace
+TEST(PathRoutinesTest, FolderAndFileExistence)
 {
-
-class PathRoutinesTest : public SoundsOnTwoDrives
-{
-};
-
-} // namespace
-
-TEST_F(PathRoutinesTest, FolderAndFileExistence)
-{
+    TempDrives drives;
+    ASSERT_TRUE(drives.MakeSoundsOnTwoDrives());
     drives.MakeFile("C:\\Sounds\\new.wav");
     drives.MakeFile("C:\\Sounds\\late.wav");
     drives.SetYear(drives.Posix("C:\\Sounds\\new.wav"), 1980);
@@ -43,8 +36,10 @@ TEST_F(PathRoutinesTest, FolderAndFileExistence)
     EXPECT_FALSE(FileExists("missing.wav"));
 }
 
-TEST_F(PathRoutinesTest, ChangeDirectoryThrowsTheSystemCode)
+TEST(PathRoutinesTest, ChangeDirectoryThrowsTheSystemCode)
 {
+    TempDrives drives;
+    ASSERT_TRUE(drives.MakeSoundsOnTwoDrives());
     try {
         ChangeDirectory("C:\\Sounds\\ding.wav");
         FAIL();

@@ -5,7 +5,7 @@
 
 #include "platform/forms/EInOutError.h"
 #include "platform/system/CurrentDirectory.h"
-#include "support/SoundsOnTwoDrives.h"
+#include "support/TempDrives.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,6 @@ using namespace plat;
 
 namespace
 {
-
-class SplitPathTextTest : public SoundsOnTwoDrives
-{
-};
 
 struct SplitCase {
     const char* text;
@@ -28,8 +24,10 @@ struct SplitCase {
 
 } // namespace
 
-TEST_F(SplitPathTextTest, SplitPathTextResolvesAgainstTheCurrentDirectoryAndRestoresIt)
+TEST(SplitPathTextTest, SplitPathTextResolvesAgainstTheCurrentDirectoryAndRestoresIt)
 {
+    TempDrives drives;
+    ASSERT_TRUE(drives.MakeSoundsOnTwoDrives());
     const SplitCase cases[] = {
         {"C:\\Sounds\\ding.wav", 'C', "\\Sounds", "ding.wav"},
         {"C:\\Sounds\\Media\\", 'C', "\\Sounds\\Media", ""},
@@ -51,8 +49,10 @@ TEST_F(SplitPathTextTest, SplitPathTextResolvesAgainstTheCurrentDirectoryAndRest
     }
 }
 
-TEST_F(SplitPathTextTest, SplitPathTextFailsEarlyOnWhatCannotBeEntered)
+TEST(SplitPathTextTest, SplitPathTextFailsEarlyOnWhatCannotBeEntered)
 {
+    TempDrives drives;
+    ASSERT_TRUE(drives.MakeSoundsOnTwoDrives());
     drives.MakeFile("C:\\Sounds\\old.wav");
     drives.SetYear(drives.Posix("C:\\Sounds\\old.wav"), 1979);
     const struct {

@@ -3,9 +3,9 @@
 
 // Every wave encoding the service promises plays: what goes out is libsndfile's own decode of the
 // file, and that decode is close to the tone that was written (so the fixture really holds it).
-#include "ToneFiles.h"
 #include "platform/sound/CaptureOutput.h"
 #include "platform/sound/PlaySound.h"
+#include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
 #include <cmath>

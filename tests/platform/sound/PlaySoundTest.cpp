@@ -4,9 +4,9 @@
 // The play and stop requests, heard through the capture output.
 #include "platform/sound/PlaySound.h"
 
-#include "ToneFiles.h"
 #include "platform/sound/CaptureOutput.h"
 #include "platform/sound/SoundDecoder.h"
+#include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
 #include <chrono>

@@ -5,9 +5,9 @@
 // recorded from its monitor and checked for the right tone, clean ends and silence.
 #include "platform/sound/PulseAudioOutput.h"
 
-#include "ToneFiles.h"
 #include "platform/sound/PlaySound.h"
 #include "support/PulseServer.h"
+#include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
 #include <algorithm>

@@ -6,11 +6,11 @@
 // the next sound's start is heard.
 #include "platform/sound/PulseStream.h"
 
-#include "ToneFiles.h"
 #include "platform/sound/PulseConnection.h"
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundReader.h"
 #include "support/PulseServer.h"
+#include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
 #include <chrono>

@@ -4,7 +4,7 @@
 // The fade that ends a sound early, seen on a constant signal so that each sample is the gain.
 #include "platform/sound/SoundDecoder.h"
 
-#include "ToneFiles.h"
+#include "support/ToneFiles.h"
 
 #include <QByteArray>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 // tells when it is ready or has failed, and never makes its caller wait.
 #include "platform/sound/SoundReader.h"
 
-#include "ToneFiles.h"
+#include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
 #include <chrono>

@@ -6,38 +6,48 @@
 #include "platform/system/FileAttributes.h"
 #include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
-#include "support/TempDriveTree.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plat;
 
 namespace
 {
 
-class CurrentDirectoryTest : public TempDriveTree
+std::string RealWorkingDirectory()
+{
+    return std::filesystem::read_symlink("/proc/self/cwd").string();
+}
+
+class CurrentDirectoryTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TempDriveTree::SetUp();
-        MakeFolder("c/Sounds/Media");
-        MakeFile("c/Sounds/ding.wav");
-        MakeFolder("d/Music/Jazz");
-        MakeFolder("share/dir");
+        drives.MakeFolder("c/Sounds/Media");
+        drives.MakeFile("c/Sounds/ding.wav");
+        drives.MakeFolder("d/Music/Jazz");
+        drives.MakeFolder("share/dir");
     }
+
+    TempDrives drives{TempDrives::Layout::WithShareAndFloppy};
 };
 
 TEST_F(CurrentDirectoryTest, StartsAtTheRootOfCWhenTheWorkingDirectoryIsOnNoDrive)
 {
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\");
-    EXPECT_EQ(RealWorkingDirectory(), Posix("c"));
+    EXPECT_EQ(RealWorkingDirectory(), drives.Posix("c"));
 }
 
 TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
 {
-    MakeFolder("c/Sounds/Star*");
-    MakeFolder("c/Sounds/Wh?t/Inner");
+    drives.MakeFolder("c/Sounds/Star*");
+    drives.MakeFolder("c/Sounds/Wh?t/Inner");
     struct Case {
         std::string from, to, expected, posixExpected;
     };
@@ -68,7 +78,7 @@ TEST_F(CurrentDirectoryTest, ChangesResolveLexicallyAndKeepLetterCaseAsWritten)
         ASSERT_TRUE(SetCurrentDirectoryA(c.from));
         ASSERT_TRUE(SetCurrentDirectoryA(c.to)) << GetLastError();
         EXPECT_EQ(GetCurrentDirectoryA(), c.expected);
-        EXPECT_EQ(RealWorkingDirectory(), Posix(c.posixExpected));
+        EXPECT_EQ(RealWorkingDirectory(), drives.Posix(c.posixExpected));
     }
 }
 
@@ -81,7 +91,7 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 
     ASSERT_TRUE(SetCurrentDirectoryA("d:"));
     EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music\\Jazz");
-    EXPECT_EQ(RealWorkingDirectory(), Posix("d/Music/Jazz"));
+    EXPECT_EQ(RealWorkingDirectory(), drives.Posix("d/Music/Jazz"));
 
     ASSERT_TRUE(SetCurrentDirectoryA("C:Media")) << "relative to C:'s own folder";
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds\\Media");
@@ -96,7 +106,7 @@ TEST_F(CurrentDirectoryTest, EachDriveKeepsItsOwnFolder)
 
 TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
 {
-    ASSERT_EQ(symlink(Posix("c/missing").c_str(), Posix("c/Sounds/dangling").c_str()), 0);
+    ASSERT_EQ(symlink(drives.Posix("c/missing").c_str(), drives.Posix("c/Sounds/dangling").c_str()), 0);
     const std::string tooLong = "C:\\" + std::string(255, 'n') + "\\x";
     struct Case {
         std::string path;
@@ -136,7 +146,7 @@ TEST_F(CurrentDirectoryTest, FailuresGiveTheCodeOfTheirCauseAndMoveNothing)
         EXPECT_FALSE(SetCurrentDirectoryA(c.path));
         EXPECT_EQ(GetLastError(), c.code);
         EXPECT_EQ(GetCurrentDirectoryA(), "C:\\Sounds");
-        EXPECT_EQ(RealWorkingDirectory(), Posix("c/Sounds"));
+        EXPECT_EQ(RealWorkingDirectory(), drives.Posix("c/Sounds"));
     }
 }
 
@@ -146,8 +156,8 @@ TEST_F(CurrentDirectoryTest, TheLongestFolderIsTwoHundredFiftyEightCharacters)
     const std::string outer(200, 'o');
     const std::string fits = outer + "/" + std::string(258 - 3 - 201, 'n');
     const std::string tooLong = outer + "/" + std::string(259 - 3 - 201, 'n');
-    MakeFolder("c/" + fits);
-    MakeFolder("c/" + tooLong);
+    drives.MakeFolder("c/" + fits);
+    drives.MakeFolder("c/" + tooLong);
     const auto text = [](std::string path) {
         std::replace(path.begin(), path.end(), '/', '\\');
         return "C:\\" + path;
@@ -161,10 +171,10 @@ TEST_F(CurrentDirectoryTest, TheLongestFolderIsTwoHundredFiftyEightCharacters)
 
 TEST_F(CurrentDirectoryTest, AFolderThatMayNotBeEnteredIsAccessDenied)
 {
-    if (RunningAsRoot())
+    if (geteuid() == 0)
         GTEST_SKIP() << "root may enter every folder";
-    MakeFolder("c/Locked/Inner");
-    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
+    drives.MakeFolder("c/Locked/Inner");
+    ASSERT_EQ(chmod(drives.Posix("c/Locked").c_str(), 0), 0);
     for (const std::string path : {"C:\\Locked", "C:\\Locked\\Inner"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(SetCurrentDirectoryA(path));
@@ -175,7 +185,7 @@ TEST_F(CurrentDirectoryTest, AFolderThatMayNotBeEnteredIsAccessDenied)
 
 TEST_F(CurrentDirectoryTest, StartsInTheWorkingDirectoryWhenADriveCoversIt)
 {
-    ASSERT_EQ(chdir(Posix("d/Music").c_str()), 0);
+    ASSERT_EQ(chdir(drives.Posix("d/Music").c_str()), 0);
     CurrentDirectory::Reset();
     EXPECT_EQ(GetCurrentDirectoryA(), "D:\\Music");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
@@ -186,10 +196,10 @@ TEST_F(CurrentDirectoryTest, StartsInTheWorkingDirectoryWhenADriveCoversIt)
 TEST_F(CurrentDirectoryTest, NamesThatAreNotUtf8ResolveByteForByte)
 {
     const std::string name = "caf\xe9";
-    MakeFolder("c/" + name);
+    drives.MakeFolder("c/" + name);
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\" + name));
     EXPECT_EQ(GetCurrentDirectoryA(), "C:\\" + name);
-    EXPECT_EQ(RealWorkingDirectory(), Posix("c/" + name));
+    EXPECT_EQ(RealWorkingDirectory(), drives.Posix("c/" + name));
 }
 
 } // namespace
@@ -198,24 +208,24 @@ namespace
 {
 
 // F: is a stick whose volume was mounted on the folder "stick" and has since been unmounted.
-class CurrentDirectoryUnmountedVolumeTest : public TempDriveTree
+class CurrentDirectoryUnmountedVolumeTest : public ::testing::Test
 {
 protected:
-    std::vector<Drive> Drives() const override
+    void SetUp() override
     {
-        std::vector<Drive> all = TempDriveTree::Drives();
-        Drive stick{'F', base_ + "/stick", DRIVE_REMOVABLE, "STICK", false, "", true};
+        Drive stick{'F', drives.Posix("stick"), DRIVE_REMOVABLE, "STICK", false, "", true};
         stick.ownMount = true;
-        all.push_back(stick);
-        return all;
+        drives.AddDrives({stick});
     }
+
+    TempDrives drives{TempDrives::Layout::WithShareAndFloppy};
 };
 
 TEST_F(CurrentDirectoryUnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNotReady)
 {
-    MakeFolder("c/Sounds");
+    drives.MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
-    EXPECT_FALSE(DriveMap::IsMountPoint(Posix("stick")));
+    EXPECT_FALSE(DriveMap::IsMountPoint(drives.Posix("stick")));
     EXPECT_TRUE(DriveMap::IsMountPoint("/"));
 
     EXPECT_FALSE(SetCurrentDirectoryA("F:\\"));
@@ -226,7 +236,7 @@ TEST_F(CurrentDirectoryUnmountedVolumeTest, WhatIsMissingOnAnUnmountedVolumeIsNo
     EXPECT_EQ(FindFirstFileA("F:\\*.wav", data), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);
 
-    MakeFolder("stick");
+    drives.MakeFolder("stick");
     EXPECT_TRUE(SetCurrentDirectoryA("F:\\")) << "an empty mount point is an empty folder";
     EXPECT_FALSE(SetCurrentDirectoryA("F:\\Music"));
     EXPECT_EQ(GetLastError(), ERROR_NOT_READY);

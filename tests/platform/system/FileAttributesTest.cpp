@@ -5,38 +5,40 @@
 
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/LastError.h"
-#include "support/TempDriveTree.h"
+#include "support/TempDrives.h"
 
+#include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 using namespace plat;
 
 namespace
 {
 
-class FileAttributesTest : public TempDriveTree
+class FileAttributesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TempDriveTree::SetUp();
-        MakeFolder("c/Sounds/.hiddenfolder");
-        MakeFile("c/Sounds/ding.wav");
-        MakeFile("c/Sounds/.hidden.wav");
-        MakeFile("c/Sounds/locked.wav");
-        chmod(Posix("c/Sounds/locked.wav").c_str(), 0444);
-        MakeFile("c/Sounds/ownerOnly.wav");
-        chmod(Posix("c/Sounds/ownerOnly.wav").c_str(), 0200);
-        MakeFolder("c/ReadOnlyFolder");
-        chmod(Posix("c/ReadOnlyFolder").c_str(), 0555);
-        mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
-        symlink("ding.wav", Posix("c/Sounds/link.wav").c_str());
-        symlink("../Sounds", Posix("c/Sounds/folderLink").c_str());
-        symlink("nothing.wav", Posix("c/Sounds/dangling.wav").c_str());
-        makeSocket(Posix("c/Sounds/socket.wav"));
-        MakeFolder("c/Odd?");
-        MakeFile("c/Odd?/a*.wav");
+        drives.MakeFolder("c/Sounds/.hiddenfolder");
+        drives.MakeFile("c/Sounds/ding.wav");
+        drives.MakeFile("c/Sounds/.hidden.wav");
+        drives.MakeFile("c/Sounds/locked.wav");
+        chmod(drives.Posix("c/Sounds/locked.wav").c_str(), 0444);
+        drives.MakeFile("c/Sounds/ownerOnly.wav");
+        chmod(drives.Posix("c/Sounds/ownerOnly.wav").c_str(), 0200);
+        drives.MakeFolder("c/ReadOnlyFolder");
+        chmod(drives.Posix("c/ReadOnlyFolder").c_str(), 0555);
+        mkfifo(drives.Posix("c/Sounds/pipe.wav").c_str(), 0644);
+        symlink("ding.wav", drives.Posix("c/Sounds/link.wav").c_str());
+        symlink("../Sounds", drives.Posix("c/Sounds/folderLink").c_str());
+        symlink("nothing.wav", drives.Posix("c/Sounds/dangling.wav").c_str());
+        makeSocket(drives.Posix("c/Sounds/socket.wav"));
+        drives.MakeFolder("c/Odd?");
+        drives.MakeFile("c/Odd?/a*.wav");
     }
 
     static void makeSocket(const std::string& path)
@@ -49,6 +51,8 @@ protected:
         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         close(fd);
     }
+
+    TempDrives drives{TempDrives::Layout::WithShareAndFloppy};
 };
 
 TEST_F(FileAttributesTest, AttributeWordFollowsKindPermissionsAndName)
@@ -127,11 +131,11 @@ TEST_F(FileAttributesTest, FailuresGiveTheCodeOfTheirCause)
 
 TEST_F(FileAttributesTest, AFileInAFolderThatMayNotBeSearchedIsAccessDenied)
 {
-    if (RunningAsRoot())
+    if (geteuid() == 0)
         GTEST_SKIP() << "root may search every folder";
-    MakeFolder("c/Locked");
-    MakeFile("c/Locked/ding.wav");
-    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
+    drives.MakeFolder("c/Locked");
+    drives.MakeFile("c/Locked/ding.wav");
+    ASSERT_EQ(chmod(drives.Posix("c/Locked").c_str(), 0), 0);
     EXPECT_EQ(GetFileAttributesA("C:\\Locked\\ding.wav"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     EXPECT_EQ(GetFileAttributesA("C:\\Locked"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY);

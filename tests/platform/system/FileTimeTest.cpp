@@ -5,7 +5,12 @@
 
 #include "platform/system/FindFile.h"
 #include "platform/system/LastError.h"
-#include "support/TempDriveTree.h"
+#include "support/TempDrives.h"
+
+#include <ctime>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -80,22 +85,24 @@ TEST(FileTimeTest, LocalTimeUsesTheZoneOffsetOfThatMoment)
     tzset();
 }
 
-class FileTimeOnDiskTest : public TempDriveTree
+class FileTimeOnDiskTest : public ::testing::Test
 {
+protected:
+    TempDrives drives;
 };
 
 TEST_F(FileTimeOnDiskTest, FilesFrom1979And2108HaveNoDosTime)
 {
     const std::vector<std::pair<std::string, bool>> cases{
         {"old.wav", false}, {"first.wav", true}, {"last.wav", true}, {"future.wav", false}};
-    MakeFile("c/old.wav");
-    MakeFile("c/first.wav");
-    MakeFile("c/last.wav");
-    MakeFile("c/future.wav");
-    SetModified("c/old.wav", utc(1979, 6, 1));
-    SetModified("c/first.wav", utc(1980, 1, 1));
-    SetModified("c/last.wav", utc(2107, 12, 31, 23, 59, 58));
-    SetModified("c/future.wav", utc(2108, 1, 1, 0, 0, 1));
+    drives.MakeFile("c/old.wav");
+    drives.MakeFile("c/first.wav");
+    drives.MakeFile("c/last.wav");
+    drives.MakeFile("c/future.wav");
+    drives.SetModified(drives.Posix("c/old.wav"), utc(1979, 6, 1));
+    drives.SetModified(drives.Posix("c/first.wav"), utc(1980, 1, 1));
+    drives.SetModified(drives.Posix("c/last.wav"), utc(2107, 12, 31, 23, 59, 58));
+    drives.SetModified(drives.Posix("c/future.wav"), utc(2108, 1, 1, 0, 0, 1));
     for (const auto& [name, convertible] : cases) {
         SCOPED_TRACE(name);
         WIN32_FIND_DATAA data;

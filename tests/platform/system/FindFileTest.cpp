@@ -6,9 +6,10 @@
 #include "platform/system/CurrentDirectory.h"
 #include "platform/system/FileTime.h"
 #include "platform/system/LastError.h"
-#include "support/TempDriveTree.h"
+#include "support/TempDrives.h"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,16 +19,15 @@ using namespace plat;
 namespace
 {
 
-class FindFileTest : public TempDriveTree
+class FindFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        TempDriveTree::SetUp();
-        MakeFolder("c/Sounds/Media");
+        drives.MakeFolder("c/Sounds/Media");
         for (const char* name : {"a.wav", "B.WAV", "c.wave", "d.wav.txt", "noext", ".hidden.wav"})
-            MakeFile(std::string("c/Sounds/") + name);
-        MakeFile("c/root.wav");
+            drives.MakeFile(std::string("c/Sounds/") + name);
+        drives.MakeFile("c/root.wav");
     }
 
     // Every result of a search, name -> attribute word; the order of the names as found.
@@ -62,6 +62,8 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    TempDrives drives{TempDrives::Layout::WithShareAndFloppy};
 };
 
 TEST_F(FindFileTest, PatternsMatchLongNamesIgnoringCase)
@@ -101,18 +103,18 @@ TEST_F(FindFileTest, DotEntriesComeFirstBelowARootAndNotAtIt)
     EXPECT_EQ(findAll("C:\\*").attributes.count("."), 0u);
     EXPECT_EQ(findAll("\\\\server\\share\\*").error, ERROR_FILE_NOT_FOUND)
         << "an empty share root has no entries";
-    MakeFolder("share/dir");
+    drives.MakeFolder("share/dir");
     EXPECT_EQ(sortedNames(findAll("\\\\server\\share\\dir\\*")), (std::vector<std::string>{".", ".."}));
 }
 
 TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
 {
-    MakeFile("c/Sounds/locked.wav");
-    chmod(Posix("c/Sounds/locked.wav").c_str(), 0444);
-    mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
-    symlink("a.wav", Posix("c/Sounds/link.wav").c_str());
-    symlink("gone.wav", Posix("c/Sounds/dangling.wav").c_str());
-    SetModified("c/Sounds/a.wav", 1'000'000'000); // 2001-09-09 01:46:40 UTC
+    drives.MakeFile("c/Sounds/locked.wav");
+    chmod(drives.Posix("c/Sounds/locked.wav").c_str(), 0444);
+    mkfifo(drives.Posix("c/Sounds/pipe.wav").c_str(), 0644);
+    symlink("a.wav", drives.Posix("c/Sounds/link.wav").c_str());
+    symlink("gone.wav", drives.Posix("c/Sounds/dangling.wav").c_str());
+    drives.SetModified(drives.Posix("c/Sounds/a.wav"), 1'000'000'000); // 2001-09-09 01:46:40 UTC
 
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.at("a.wav"), FILE_ATTRIBUTE_ARCHIVE);
@@ -137,11 +139,11 @@ TEST_F(FindFileTest, ResultsCarryAttributesAndLastWriteTime)
 TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 {
     const std::string latin1 = "caf\xe9.wav";
-    MakeFile("c/Sounds/" + latin1);
-    MakeFile("c/Sounds/back\\slash.wav");
-    MakeFile("c/Sounds/c:drive.wav");
-    MakeFile("c/Sounds/12:30.wav");
-    MakeFile("c/Sounds/:colon.wav");
+    drives.MakeFile("c/Sounds/" + latin1);
+    drives.MakeFile("c/Sounds/back\\slash.wav");
+    drives.MakeFile("c/Sounds/c:drive.wav");
+    drives.MakeFile("c/Sounds/12:30.wav");
+    drives.MakeFile("c/Sounds/:colon.wav");
     const Found found = findAll("C:\\Sounds\\*.wav");
     EXPECT_EQ(found.attributes.count(latin1), 1u);
     EXPECT_EQ(found.attributes.count("back\\slash.wav"), 0u);
@@ -157,11 +159,11 @@ TEST_F(FindFileTest, NamesAreBytesAndBackslashNamesAreLeftOut)
 // only known by looking.
 TEST_F(FindFileTest, ASearchLimitedToFoldersFindsEveryFolder)
 {
-    MakeFolder("c/Sounds/.cache");
-    mkfifo(Posix("c/Sounds/pipe.wav").c_str(), 0644);
-    symlink("Media", Posix("c/Sounds/folderLink").c_str());
-    symlink("a.wav", Posix("c/Sounds/fileLink.wav").c_str());
-    symlink("gone", Posix("c/Sounds/dangling").c_str());
+    drives.MakeFolder("c/Sounds/.cache");
+    mkfifo(drives.Posix("c/Sounds/pipe.wav").c_str(), 0644);
+    symlink("Media", drives.Posix("c/Sounds/folderLink").c_str());
+    symlink("a.wav", drives.Posix("c/Sounds/fileLink.wav").c_str());
+    symlink("gone", drives.Posix("c/Sounds/dangling").c_str());
 
     const Found all = findAll("C:\\Sounds\\*", FindExSearchLimitToDirectories);
     std::vector<std::string> folders;
@@ -183,9 +185,9 @@ TEST_F(FindFileTest, ASearchLimitedToFoldersFindsEveryFolder)
 // no folder has the name as written is the folder part no valid name.
 TEST_F(FindFileTest, AFolderWhoseNameHoldsWildcardsIsSearchedAsNamed)
 {
-    MakeFolder("c/Odd?/Wh*t");
-    MakeFile("c/Odd?/Wh*t/a.wav");
-    MakeFile("c/Odd?/Wh*t/b.wav");
+    drives.MakeFolder("c/Odd?/Wh*t");
+    drives.MakeFile("c/Odd?/Wh*t/a.wav");
+    drives.MakeFile("c/Odd?/Wh*t/b.wav");
     EXPECT_EQ(sortedNames(findAll("C:\\Odd?\\Wh*t\\*.wav")), (std::vector<std::string>{"a.wav", "b.wav"}));
     EXPECT_EQ(findAll("C:\\Odd?\\Wh*t\\b.wav").order, std::vector<std::string>{"b.wav"});
     EXPECT_EQ(findAll("C:\\Odd?\\W*\\*.wav").error, ERROR_INVALID_NAME);
@@ -228,10 +230,10 @@ TEST_F(FindFileTest, FailuresGiveTheCodeOfTheirCause)
 
 TEST_F(FindFileTest, AFolderThatMayNotBeReadIsAccessDenied)
 {
-    if (RunningAsRoot())
+    if (geteuid() == 0)
         GTEST_SKIP() << "root may read every folder";
-    MakeFolder("c/Locked");
-    ASSERT_EQ(chmod(Posix("c/Locked").c_str(), 0), 0);
+    drives.MakeFolder("c/Locked");
+    ASSERT_EQ(chmod(drives.Posix("c/Locked").c_str(), 0), 0);
     EXPECT_EQ(findAll("C:\\Locked\\*.wav").error, ERROR_ACCESS_DENIED);
 }
 

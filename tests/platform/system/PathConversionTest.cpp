@@ -4,24 +4,29 @@
 #include "platform/system/PathConversion.h"
 
 #include "platform/system/CurrentDirectory.h"
-#include "support/TempDriveTree.h"
+#include "support/TempDrives.h"
 
 #include <cstdio>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace plat;
 
 namespace
 {
 
-class PathConversionTest : public TempDriveTree
+// E: is a card whose root lies inside C:'s tree.
+class PathConversionTest : public ::testing::Test
 {
 protected:
-    std::vector<Drive> Drives() const override
+    void SetUp() override
     {
-        std::vector<Drive> all = TempDriveTree::Drives();
-        all.push_back(Drive{'E', base_ + "/c/mnt/", DRIVE_REMOVABLE, "CARD", false, "", true});
-        return all;
+        drives.AddDrives({Drive{'E', base_ + "/c/mnt/", DRIVE_REMOVABLE, "CARD", false, "", true}});
     }
+
+    TempDrives drives{TempDrives::Layout::WithShareAndFloppy};
+    const std::string base_ = drives.Base();
 };
 
 TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot)
@@ -60,7 +65,7 @@ TEST_F(PathConversionTest, PosixPathsBecomePathTextsOnTheDriveWithTheLongestRoot
 
 TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
 {
-    MakeFolder("c/Sounds");
+    drives.MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     const std::vector<std::pair<std::string, std::string>> cases{
         {"C:\\Sounds\\ding.wav", base_ + "/c/Sounds/ding.wav"},
@@ -86,7 +91,7 @@ TEST_F(PathConversionTest, PathTextsMapBackToOnePosixPath)
 // directory of the moment; texts on a drive or from a root are mapped.
 TEST_F(PathConversionTest, ANameOpenedAtOnceStaysRelativeWhenItsTextIs)
 {
-    MakeFolder("c/Sounds");
+    drives.MakeFolder("c/Sounds");
     ASSERT_TRUE(SetCurrentDirectoryA("C:\\Sounds"));
     const std::vector<std::pair<std::string, std::string>> cases{
         {"ding.wav", "ding.wav"},
@@ -105,9 +110,9 @@ TEST_F(PathConversionTest, ANameOpenedAtOnceStaysRelativeWhenItsTextIs)
 TEST_F(PathConversionTest, ANameThatIsNotUtf8IsReopenedByteForByte)
 {
     const std::string name = "caf\xe9 \x80\xff.wav";
-    MakeFolder("c/Sounds");
-    MakeFile("c/Sounds/" + name, "RIFF");
-    const std::string text = PathTextFromPosix(Posix("c/Sounds/" + name));
+    drives.MakeFolder("c/Sounds");
+    drives.MakeFile("c/Sounds/" + name, "RIFF");
+    const std::string text = PathTextFromPosix(drives.Posix("c/Sounds/" + name));
     EXPECT_EQ(text, "C:\\Sounds\\" + name);
     FILE* file = std::fopen(PosixPathOf(text).c_str(), "rb");
     ASSERT_NE(file, nullptr);
