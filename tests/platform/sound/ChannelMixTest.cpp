@@ -11,9 +11,7 @@
 namespace
 {
 
-using plat::ChannelMix;
-using plat::OutputFormat;
-using plat::Speaker;
+using namespace plat;
 
 TEST(ChannelMixTest, EachChannelGoesWhereTheUsualMixPutsIt)
 {

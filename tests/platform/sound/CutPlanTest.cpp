@@ -11,7 +11,7 @@
 namespace
 {
 
-using plat::CutPlan;
+using namespace plat;
 
 TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
 {
@@ -19,9 +19,9 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         const char* what;
         CutPlan::Position now;
         CutPlan::Sent sent;
-        plat::Frames from;
-        plat::Frames fade;
-        plat::Frames untilFadeHeard;
+        Frames from;
+        Frames fade;
+        Frames untilFadeHeard;
     } cases[] = {
         // The sink has mixed 400 frames past what is heard; the cut goes before them, not after.
         {"playing, sink ahead", {10000, true, 400, 30, true}, {0, 12000}, 10000 - 400 + 30 + 50, 220, 270},

@@ -12,8 +12,7 @@
 namespace
 {
 
-using plat::Frames;
-using plat::GraphClock;
+using namespace plat;
 using Us = GraphClock::Microseconds;
 
 constexpr int Rate = 48000;

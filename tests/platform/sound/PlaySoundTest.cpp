@@ -18,14 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using plat::CaptureOutput;
-using plat::PlaySoundA;
+using namespace plat;
 
 namespace
 {
 
-constexpr std::uint32_t Play = plat::PlayRequest;
-constexpr std::uint32_t Stop = plat::StopRequest;
+constexpr std::uint32_t Play = PlayRequest;
+constexpr std::uint32_t Stop = StopRequest;
 using Ending = CaptureOutput::Ending;
 namespace fs = std::filesystem;
 
@@ -37,11 +36,11 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         savedCwd_ = fs::current_path();
         fs::current_path(Dir());
-        plat::SoundOutput::Install(capture_);
+        SoundOutput::Install(capture_);
     }
     void TearDown() override
     {
-        plat::SoundOutput::Install(nullptr);
+        SoundOutput::Install(nullptr);
         fs::current_path(savedCwd_);
         // Byte-exactly: Qt cannot name a file whose name is not valid UTF-8.
         fs::remove_all(Dir());
@@ -308,12 +307,12 @@ TEST_F(PlaySoundTest, OtherRequestsDoNothing)
     } const cases[] = {
         {nullptr, Play},
         {"a.wav", Stop},
-        {"a.wav", plat::SND_FILENAME},
+        {"a.wav", SND_FILENAME},
         {"a.wav", Play | 0x10},
         {"a.wav", Play | 0x8},
-        {"a.wav", plat::SND_FILENAME | plat::SND_ASYNC},
+        {"a.wav", SND_FILENAME | SND_ASYNC},
         {nullptr, 0},
-        {nullptr, Stop | plat::SND_ASYNC},
+        {nullptr, Stop | SND_ASYNC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flags);

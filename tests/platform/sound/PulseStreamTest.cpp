@@ -22,10 +22,7 @@
 #include <utility>
 #include <vector>
 
-using plat::PulseConnection;
-using plat::PulseStream;
-using plat::SoundFile;
-using plat::SoundReader;
+using namespace plat;
 using namespace std::chrono_literals;
 
 namespace
@@ -152,7 +149,7 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
     if (!driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
         !driver.timing_)
         return std::nullopt;
-    driver.stream_->CutTo(std::move(second), &*driver.timing_, plat::SoundOutput::CutFadeMilliseconds);
+    driver.stream_->CutTo(std::move(second), &*driver.timing_, SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
 }
 
@@ -178,7 +175,7 @@ TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
 // starts, a whole number of periods past the reported read index.
 TEST(PulseStreamTest, OnPipeWireACutLandsWhereTheNextTakeStarts)
 {
-    constexpr plat::Frames Quantum = 1024;
+    constexpr Frames Quantum = 1024;
     const ScopedEnvironment server{{"TONKARO_SOUND_SERVER", "pipewire"},
                                    {"PIPEWIRE_QUANTUM", std::to_string(Quantum)}};
     if (!PulseServer::Installed())

@@ -16,8 +16,7 @@
 #include <mutex>
 #include <thread>
 
-using plat::SoundFile;
-using plat::SoundReader;
+using namespace plat;
 using namespace std::chrono_literals;
 
 namespace
@@ -96,7 +95,7 @@ TEST_F(SoundReaderTest, ConvertsToTheOutputsFormatOnceToldIt)
     float none[2];
     EXPECT_EQ(reader.Read(none, 1), 0u);
 
-    const plat::OutputFormat output{44100, plat::OutputFormat::WaveSpeakers(2)};
+    const OutputFormat output{44100, OutputFormat::WaveSpeakers(2)};
     reader.SetOutputFormat(output);
     std::vector<float> heard;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
