@@ -6,6 +6,7 @@
 #include "platform/sound/PulseAudioOutput.h"
 
 #include "platform/sound/PlaySound.h"
+#include "platform/sound/PulseStream.h"
 #include "support/PulseServer.h"
 #include "support/ToneFiles.h"
 
@@ -13,9 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -36,6 +40,18 @@ constexpr std::uint32_t Stop = plat::StopRequest;
 // and the tones end on a whole cycle; a sound cut off without a fade jumps by up to its full
 // amplitude, more than this nine times in ten.
 constexpr float ClickStep = 0.08f;
+
+// The bounds on how soon the output reports something come from its own deadlines. It waits
+// ConnectTimeout for a server that does not answer: a sound dropped at once (no server at all) comes
+// well before that, and one given up on a hung server comes by then, late only by what a busy
+// machine adds, well before a second such wait could be over.
+constexpr auto ConnectTimeout = std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds);
+constexpr auto DroppedAtOnceBy = ConnectTimeout / 2;
+constexpr auto GivenUpBy = ConnectTimeout * 3 / 2;
+// A cut or a stop lands just past what the server has taken, at most a buffer ahead of what is
+// heard; the bound leaves twice as much again for the server's report of where it is and for a
+// busy machine.
+constexpr auto CutEndedBy = 3 * std::chrono::milliseconds(plat::PulseStream::BufferMilliseconds);
 
 // What the output reported, in order, with the time of each report.
 class EventLog
@@ -143,6 +159,23 @@ protected:
         return streams;
     }
 
+    // Asks for `file` on a thread of its own, as the program's GUI thread would, while the server is
+    // gone, hung or mute: what the request returned, or nothing when it had not returned within the
+    // output's deadline for the server. A request that waited for such a server could not return
+    // before the output gave up on it, and while the server hangs, not at all.
+    static std::optional<bool> PlayReturnedInTime(const std::string& file)
+    {
+        auto returned = std::make_shared<std::promise<bool>>();
+        std::future<bool> result = returned->get_future();
+        // Let go rather than joined, so that a request that hangs fails the test instead of hanging it.
+        std::thread([returned, file] {
+            returned->set_value(PlaySoundA(file.c_str(), nullptr, Play));
+        }).detach();
+        if (result.wait_for(ConnectTimeout) != std::future_status::ready)
+            return std::nullopt;
+        return result.get();
+    }
+
     // A click shows as a big jump between samples.
     void ExpectNoClick(const Recording& heard)
     {
@@ -198,7 +231,7 @@ TEST_F(PulseAudioOutputTest, ACutOffIsQuickCleanAndNeverOverlapsTheNextSound)
 
     ASSERT_TRUE(firstEnded);
     if (Calm("timing check")) {
-        EXPECT_LT(*firstEnded - request, 150ms);
+        EXPECT_LE(*firstEnded, request + CutEndedBy);
     }
     EXPECT_EQ(log_.Events(), (std::vector{Event::Started, Event::Ended, Event::Started, Event::Ended}));
     const std::size_t start = heard.FirstAudibleFrame(), end = heard.EndOfAudibleFrames();
@@ -265,7 +298,7 @@ TEST_F(PulseAudioOutputTest, StopEndsTheSoundAtOnceWithoutAClickAndSilenceFollow
 
     ASSERT_TRUE(ended);
     if (Calm("timing check")) {
-        EXPECT_LT(*ended - request, 150ms);
+        EXPECT_LE(*ended, request + CutEndedBy);
     }
     ExpectNoClick(untilStop);
     EXPECT_LT(untilStop.AudibleFrames() / 44100.0, 0.3 + 0.1);
@@ -288,11 +321,10 @@ TEST_F(PulseAudioOutputTest, TheServerGoingAwayNeitherHangsNorSilencesLaterSound
     ASSERT_TRUE(log_.WaitFor(Event::Ended, 1));
 
     const auto request = Clock::now();
-    EXPECT_TRUE(PlaySoundA(shortTone.c_str(), nullptr, Play));
-    EXPECT_LT(Clock::now() - request, 50ms);
+    EXPECT_EQ(PlayReturnedInTime(shortTone), std::optional(true)) << "the request waited for the server";
     const auto dropped = log_.WaitFor(Event::Dropped, 1);
     ASSERT_TRUE(dropped);
-    EXPECT_LT(*dropped - request, 300ms);
+    EXPECT_LE(*dropped, request + DroppedAtOnceBy) << "dropped as late as for a server that does not answer";
     EXPECT_TRUE(PlaySoundA(nullptr, nullptr, Stop));
 
     ASSERT_TRUE(server_.Start()) << server_.Log();
@@ -322,9 +354,14 @@ TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCra
             {
                 ::alarm(5);
                 plat::SoundOutput::Install(nullptr);
+                // Outlives the output: std::exit does not unwind this block, and destroys the
+                // output with the statics.
+                EventLog played;
                 if (hung) {
+                    std::dynamic_pointer_cast<PulseAudioOutput>(plat::SoundOutput::Current())
+                        ->SetEventHook([&played](Event e) { played.Add(e); });
                     PlaySoundA(shortTone.c_str(), nullptr, Play);
-                    std::this_thread::sleep_for(800ms); // connected and played out
+                    played.WaitFor(Event::Ended, 1); // connected and played out
                     server_.Freeze();
                     PlaySoundA(file.c_str(), nullptr, Play);
                     std::this_thread::sleep_for(50ms);
@@ -355,13 +392,11 @@ TEST_F(PulseAudioOutputTest, AServerThatDoesNotAnswerIsGivenUpAndTheNextWorkingO
 
     setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
     const auto request = Clock::now();
-    EXPECT_TRUE(PlaySoundA(tone.c_str(), nullptr, Play));
-    EXPECT_LT(Clock::now() - request, 50ms);
+    EXPECT_EQ(PlayReturnedInTime(tone), std::optional(true)) << "the request waited for the server";
     const auto dropped = log_.WaitFor(Event::Dropped, 1);
     ASSERT_TRUE(dropped);
-    EXPECT_GE(*dropped - request, std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds));
-    EXPECT_LT(*dropped - request,
-              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 250));
+    EXPECT_GE(*dropped, request + ConnectTimeout);
+    EXPECT_LE(*dropped, request + GivenUpBy);
 
     setenv("PULSE_SERVER", working.c_str(), 1);
     ASSERT_TRUE(server_.StartRecording());
@@ -385,15 +420,14 @@ TEST_F(PulseAudioOutputTest, AHungServerNeitherPlaysLateSoundsNorKeepsTheirStrea
 
     server_.Freeze();
     const auto request = Clock::now();
-    EXPECT_TRUE(PlaySoundA(low.c_str(), nullptr, Play));
+    EXPECT_EQ(PlayReturnedInTime(low), std::optional(true)) << "the request waited for the hung server";
     std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play)); // cuts off the first before it had a stream
-    EXPECT_LT(Clock::now() - request, 150ms);
+    // This one cuts off the first before it had a stream.
+    EXPECT_EQ(PlayReturnedInTime(high), std::optional(true)) << "the request waited for the hung server";
     const auto givenUp = log_.WaitFor(Event::Ended, 3);
     EXPECT_TRUE(givenUp) << "the sounds were not given up";
     if (givenUp) {
-        EXPECT_LT(*givenUp - request,
-                  std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+        EXPECT_LE(*givenUp, request + GivenUpBy);
     }
 
     server_.Thaw();
@@ -423,12 +457,10 @@ TEST_F(PulseAudioOutputTest, ASoundAskedForWhileTheServerHangsMidSoundIsNotHeard
 
     server_.Freeze();
     const auto request = Clock::now();
-    EXPECT_TRUE(PlaySoundA(high.c_str(), nullptr, Play));
-    EXPECT_LT(Clock::now() - request, 50ms);
+    EXPECT_EQ(PlayReturnedInTime(high), std::optional(true)) << "the request waited for the hung server";
     const auto dropped = log_.WaitFor(Event::Dropped, 1);
     ASSERT_TRUE(dropped) << "the sound waits for the hung server";
-    EXPECT_LT(*dropped - request,
-              std::chrono::milliseconds(PulseAudioOutput::ConnectTimeoutMilliseconds + 500));
+    EXPECT_LE(*dropped, request + GivenUpBy);
 
     server_.Thaw();
     ASSERT_TRUE(server_.StartRecording());
@@ -503,9 +535,7 @@ TEST_F(PulseAudioOutputTest, NoServerAtTheFirstRequestNeitherHangsNorSilencesLat
     const std::string tone = Tone(660, 0.4);
     server_.Kill();
 
-    const auto request = Clock::now();
-    EXPECT_TRUE(PlaySoundA(tone.c_str(), nullptr, Play));
-    EXPECT_LT(Clock::now() - request, 50ms);
+    EXPECT_EQ(PlayReturnedInTime(tone), std::optional(true)) << "the request waited for the server";
     ASSERT_TRUE(log_.WaitFor(Event::Dropped, 1));
     EXPECT_TRUE(PlaySoundA(nullptr, nullptr, Stop));
 
