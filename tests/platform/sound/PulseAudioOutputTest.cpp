@@ -25,8 +25,7 @@
 #include <thread>
 #include <unistd.h>
 
-using plat::PlaySoundA;
-using plat::PulseAudioOutput;
+using namespace plat;
 using Event = PulseAudioOutput::Event;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -34,8 +33,8 @@ using namespace std::chrono_literals;
 namespace
 {
 
-constexpr std::uint32_t Play = plat::PlayRequest;
-constexpr std::uint32_t Stop = plat::StopRequest;
+constexpr std::uint32_t Play = PlayRequest;
+constexpr std::uint32_t Stop = StopRequest;
 // A 0.5-amplitude tone moves at most 0.5 * 2 * pi * f / rate between samples (0.063 at 880 Hz),
 // and the tones end on a whole cycle; a sound cut off without a fade jumps by up to its full
 // amplitude, more than this nine times in ten.
@@ -51,7 +50,7 @@ constexpr auto GivenUpBy = ConnectTimeout * 3 / 2;
 // A cut or a stop lands just past what the server has taken, at most a buffer ahead of what is
 // heard; the bound leaves twice as much again for the server's report of where it is and for a
 // busy machine.
-constexpr auto CutEndedBy = 3 * std::chrono::milliseconds(plat::PulseStream::BufferMilliseconds);
+constexpr auto CutEndedBy = 3 * std::chrono::milliseconds(PulseStream::BufferMilliseconds);
 
 // What the output reported, in order, with the time of each report.
 class EventLog
@@ -118,9 +117,9 @@ protected:
         ASSERT_TRUE(server_.Start()) << server_.Log();
         output_ = std::make_shared<PulseAudioOutput>();
         output_->SetEventHook([this](Event e) { log_.Add(e); });
-        plat::SoundOutput::Install(output_);
+        SoundOutput::Install(output_);
     }
-    void TearDown() override { plat::SoundOutput::Install(nullptr); }
+    void TearDown() override { SoundOutput::Install(nullptr); }
 
     std::string Tone(double hz, double seconds, int rate = 44100, int channels = 2)
     {
@@ -353,12 +352,12 @@ TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCra
         EXPECT_EXIT(
             {
                 ::alarm(5);
-                plat::SoundOutput::Install(nullptr);
+                SoundOutput::Install(nullptr);
                 // Outlives the output: std::exit does not unwind this block, and destroys the
                 // output with the statics.
                 EventLog played;
                 if (hung) {
-                    std::dynamic_pointer_cast<PulseAudioOutput>(plat::SoundOutput::Current())
+                    std::dynamic_pointer_cast<PulseAudioOutput>(SoundOutput::Current())
                         ->SetEventHook([&played](Event e) { played.Add(e); });
                     PlaySoundA(shortTone.c_str(), nullptr, Play);
                     played.WaitFor(Event::Ended, 1); // connected and played out
