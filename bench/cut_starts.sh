@@ -25,10 +25,10 @@
 #
 # A measurement, not a test of the suite: on a busy machine a sound server that is starved drops
 # frames for any player, and the judgement here is frame by frame, so it is run by hand, on a quiet
-# machine, and its counts are read as figures. The PulseAudio null sink made not to rewind still
-# says it adapts its latency, as sinks that rewind do, and no client can tell the two apart; the
-# program takes it for one that rewinds, and its starts there lose the few milliseconds the cut
-# lands behind what the sink has read.
+# machine, and its counts are read as figures. The PulseAudio null sink renders a whole block (its
+# configured latency) at each wake; a cut planned just before a wake lands a few milliseconds past
+# the read index, inside the block the wake then takes, and on a sink that does not rewind that
+# start loses those milliseconds.
 #
 # Usage: bench/cut_starts.sh BUILD   (TONKARO_SOUND_SERVER=pipewire for PipeWire; ROUNDS=24)
 # Exit 77 (skipped) when a tool is missing.
