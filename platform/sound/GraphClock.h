@@ -20,6 +20,9 @@ namespace plat
 // cycles whose requests came before it, and no later one. From them the clock tells what the server
 // will have taken past the read index of a report by the time a write gets there, so that a cut
 // can land at the start of the next take rather than a whole period further on to be safe.
+// PulseAudio's sinks take the same way, a block at each wake of the sink (its latency on the null
+// sink), and ask for it right after: there the clock tells the blocks taken before the write gets
+// there, which a cut must land past.
 class GraphClock
 {
 public:

@@ -109,11 +109,10 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
     attr.tlength =
         static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    // On a server that does not rewind, a request every cycle tells the cycles (see GraphClock);
-    // the server raises a minimum request below what it allows to that.
-    attr.minreq = connection.Rewinds() ? static_cast<std::uint32_t>(-1)
-                                       : static_cast<std::uint32_t>(pa_usec_to_bytes(
-                                             SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
+    // A request every cycle of the graph, or every block the sink renders, tells them (see
+    // GraphClock); the server raises a minimum request below what it allows to that.
+    attr.minreq = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE |
                                                       PA_STREAM_FIX_CHANNELS);
@@ -229,7 +228,8 @@ Frames PulseStream::TakenAhead() const
 }
 
 // Where the server's cycles are known, the cut goes just past what they will have taken by the time
-// the write arrives (see GraphClock).
+// the write arrives (see GraphClock); on PulseAudio, whose sinks render a block at each wake, no
+// earlier than past the blocks rendered by then.
 CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
 {
     CutPlan::Position position{.read = timing.read_index / static_cast<Frames>(frameBytes_),
@@ -239,10 +239,10 @@ CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
                                .sinkRewinds = false, // see CutPlan::Position: no stream relies on it
                                .takenAhead = TakenAhead(),
                                .transit = FramesIn(timing.transport_usec)};
-    if (!connection_.Rewinds())
-        position.takenByArrival = clock_.TakenBetween(
-            MicrosecondsOf(timing.timestamp),
-            Now() + static_cast<GraphClock::Microseconds>(timing.transport_usec), format_.sampleRate);
+    const auto taken = clock_.TakenBetween(
+        MicrosecondsOf(timing.timestamp),
+        Now() + static_cast<GraphClock::Microseconds>(timing.transport_usec), format_.sampleRate);
+    (connection_.Rewinds() ? position.renderedByArrival : position.takenByArrival) = taken;
     return position;
 }
 
