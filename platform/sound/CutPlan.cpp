@@ -20,9 +20,8 @@ CutPlan CutPlan::For(const Position& now, const Sent& sent, Frames fadeFrames, F
         at = now.read + *now.takenByArrival;
     else if (now.playing)
         at = now.transit + (now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead);
-    // A sink that wakes late renders that much more than a block, to catch up: the margin allows it.
     if (now.playing && now.renderedByArrival)
-        at = std::max(at, now.read + *now.renderedByArrival + margin);
+        at = std::max(at, now.read + *now.renderedByArrival);
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)

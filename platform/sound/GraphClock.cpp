@@ -63,8 +63,8 @@ GraphClock::Microseconds GraphClock::LatenessOf(const Mark& mark, Microseconds c
 
 // The cycles after the last one in the report fall every `cycle` on from it; one counts whenever
 // it may come, with room, before the write arrives.
-std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microseconds arrival,
-                                               int sampleRate) const
+std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate,
+                                               Microseconds margin) const
 {
     if (reportAt_ != reportAt || !lastInReport_ || sampleRate <= 0)
         return std::nullopt;
@@ -72,8 +72,7 @@ std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microsecon
     const Microseconds cycle = last.period * 1000000 / sampleRate;
     if (cycle < ShortestTimedCycleMicroseconds || arrival - last.at > FreshMicroseconds)
         return std::nullopt;
-    const Microseconds cycles =
-        FloorDiv(arrival + ArrivalMarginMicroseconds + LatenessOf(last, cycle) - last.at, cycle);
+    const Microseconds cycles = FloorDiv(arrival + margin + LatenessOf(last, cycle) - last.at, cycle);
     return std::max<Microseconds>(cycles, 0) * Period();
 }
 

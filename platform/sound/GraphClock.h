@@ -44,9 +44,10 @@ public:
     Frames Period() const;
     // The frames the server takes after the report given at `reportAt` until a write that arrives
     // at `arrival`: a period for every cycle after the last one in the report that may come, with
-    // room, before the write. Unknown for another report, without a recent cycle, or when the
-    // cycles are too short to be timed.
-    std::optional<Frames> TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate) const;
+    // room (`margin`), before the write. Unknown for another report, without a recent cycle, or
+    // when the cycles are too short to be timed.
+    std::optional<Frames> TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate,
+                                       Microseconds margin = ArrivalMarginMicroseconds) const;
 
 private:
     struct Mark {

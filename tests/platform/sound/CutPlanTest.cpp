@@ -34,8 +34,8 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         // Where the server's cycles are known, just past what they will have taken by then.
         {"cycles known", {10000, true, 30, 10, false, 1074, 0, 1024}, {0, 12000}, 11024, 220, 1264},
         // A sink that renders a block at each wake: past the block it renders before the write
-        // arrives and the margin (a late wake renders more), and never short of the rule above.
-        {"a block rendered first", {10000, true, 20, 10, false, 0, 0, {}, 960}, {0, 12000}, 11010, 220, 1240},
+        // arrives, and never short of the rule above.
+        {"a block rendered first", {10000, true, 20, 10, false, 0, 0, {}, 960}, {0, 12000}, 10960, 220, 1190},
         {"no block rendered first", {10000, true, 400, 30, false, 0, 0, {}, 0}, {0, 12000}, 10430, 220, 1020},
         // A write that takes longer to reach the server lands that much later, either way.
         {"busy, sink ahead", {10000, true, 400, 30, true, 0, 300}, {0, 12000}, 9980, 220, 570},

@@ -194,10 +194,9 @@ TEST(PulseStreamTest, ACutPlannedJustBeforeTheSinkRendersLandsPastItsBlock)
     PulseServer pulse;
     ASSERT_TRUE(pulse.Start()) << pulse.Log();
 
-    const auto cut = CutIntoAPlayingStream([](const pa_timing_info& timing) {
-        return timing.playing && timing.sink_usec < 2 * PA_USEC_PER_MSEC;
-    });
-    ASSERT_TRUE(cut) << "no report came within 2 ms of the sink's next wake";
+    const auto cut = CutIntoAPlayingStream(
+        [](const pa_timing_info& timing) { return timing.playing && timing.sink_usec < PA_USEC_PER_MSEC; });
+    ASSERT_TRUE(cut) << "no report came within 1 ms of the sink's next wake";
     const auto& at = cut->position;
     ASSERT_TRUE(at.renderedByArrival);
     std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
