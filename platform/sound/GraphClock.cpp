@@ -23,6 +23,11 @@ GraphClock::Microseconds Modulo(GraphClock::Microseconds a, GraphClock::Microsec
 
 void GraphClock::Cycle(Microseconds at, Frames period)
 {
+    Mark& latest = marks_[(next_ + marks_.size() - 1) % marks_.size()];
+    if (count_ > 0 && at - latest.at < PiecesWithinMicroseconds) {
+        latest.period += period;
+        return;
+    }
     marks_[next_] = {at, period};
     next_ = (next_ + 1) % marks_.size();
     count_ = std::min(count_ + 1, marks_.size());

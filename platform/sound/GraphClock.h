@@ -35,8 +35,11 @@ public:
     static constexpr Microseconds ShortestTimedCycleMicroseconds = 8000;
     // Cycles are counted on from a request this recent at most.
     static constexpr Microseconds FreshMicroseconds = 1000000;
+    // Requests this close to the one before are pieces of one cycle's take: PulseAudio asks for a
+    // block in pieces while other streams play on the sink. Shorter than the shortest cycle.
+    static constexpr Microseconds PiecesWithinMicroseconds = 2000;
 
-    // A request for one cycle's take of `period` frames arrived `at`.
+    // A request for one cycle's take of `period` frames, or for a piece of it, arrived `at`.
     void Cycle(Microseconds at, Frames period);
     // A report given by the server at `reportAt` arrived, after the requests seen so far.
     void Reported(Microseconds reportAt);
