@@ -20,8 +20,10 @@ CutPlan CutPlan::For(const Position& now, const Sent& sent, Frames fadeFrames, F
         at = now.read + *now.takenByArrival;
     else if (now.playing)
         at = now.transit + (now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead);
+    // Not so far, though, that the old sound's fade no longer fits in what was sent: past there it
+    // would end without its fade.
     if (now.playing && now.renderedByArrival)
-        at = std::max(at, now.read + *now.renderedByArrival);
+        at = std::max(at, std::min(now.read + *now.renderedByArrival, sent.end - fadeFrames));
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)

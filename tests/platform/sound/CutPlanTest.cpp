@@ -36,6 +36,8 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         // A sink that renders a block at each wake: past the block it renders before the write
         // arrives, and never short of the rule above.
         {"a block rendered first", {10000, true, 20, 10, false, 0, 0, {}, 960}, {0, 12000}, 10960, 220, 1190},
+        // ... but the old sound's fade still fits in what was sent.
+        {"past the end", {10000, true, 20, 10, false, 0, 0, {}, 2000}, {0, 12000}, 11780, 220, 2010},
         {"no block rendered first", {10000, true, 400, 30, false, 0, 0, {}, 0}, {0, 12000}, 10430, 220, 1020},
         // A write that takes longer to reach the server lands that much later, either way.
         {"busy, sink ahead", {10000, true, 400, 30, true, 0, 300}, {0, 12000}, 9980, 220, 570},
