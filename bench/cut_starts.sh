@@ -26,9 +26,9 @@
 # A measurement, not a test of the suite: on a busy machine a sound server that is starved drops
 # frames for any player, and the judgement here is frame by frame, so it is run by hand, on a quiet
 # machine, and its counts are read as figures. The PulseAudio null sink renders a whole block (its
-# configured latency) at each wake: a cut planned just before a wake must land past the block the
-# wake then takes, or, on a sink that does not rewind, the start loses what landed inside it. A
-# frame dropped by a starved server shows as a break inside a sound, or as a start cut short.
+# configured latency) at each wake; a cut planned just before a wake lands a few milliseconds past
+# the read index, inside the block the wake then takes, and on a sink that does not rewind that
+# start loses those milliseconds.
 #
 # Usage: bench/cut_starts.sh BUILD   (TONKARO_SOUND_SERVER=pipewire for PipeWire; ROUNDS=24)
 # Exit 77 (skipped) when a tool is missing.

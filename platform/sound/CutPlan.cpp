@@ -20,11 +20,6 @@ CutPlan CutPlan::For(const Position& now, const Sent& sent, Frames fadeFrames, F
         at = now.read + *now.takenByArrival;
     else if (now.playing)
         at = now.transit + (now.sinkRewinds ? heard + margin : now.read + now.sinceReport + ahead);
-    // On a sink that renders in blocks, no earlier than past those rendered by the write's arrival;
-    // but not so far that the old sound's fade no longer fits in what was sent, where it would end
-    // without its fade.
-    if (now.playing && now.renderedByArrival)
-        at = std::max(at, std::min(now.read + *now.renderedByArrival, sent.end - fadeFrames));
     CutPlan plan;
     plan.from = std::max(at, sent.oldest);
     if (plan.from < sent.end)

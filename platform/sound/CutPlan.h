@@ -42,12 +42,6 @@ struct CutPlan {
         // when the write arrives, whole periods. The cut lands right there: the next take starts
         // with it.
         std::optional<Frames> takenByArrival = std::nullopt;
-        // On a sink that renders a block at each wake (PulseAudio's): what it may have rendered
-        // past `read` when the write arrives, whole blocks and room for a late wake. The rule above
-        // does not follow the blocks: planned just before a wake, it lands inside the block the
-        // wake then takes, and what lands there is dropped; so the cut lands no earlier than past
-        // them.
-        std::optional<Frames> renderedByArrival = std::nullopt;
     };
     // What is still known of the frames sent.
     struct Sent {

@@ -23,11 +23,6 @@ GraphClock::Microseconds Modulo(GraphClock::Microseconds a, GraphClock::Microsec
 
 void GraphClock::Cycle(Microseconds at, Frames period)
 {
-    Mark& latest = marks_[(next_ + marks_.size() - 1) % marks_.size()];
-    if (count_ > 0 && at - latest.at < PiecesWithinMicroseconds) {
-        latest.period += period;
-        return;
-    }
     marks_[next_] = {at, period};
     next_ = (next_ + 1) % marks_.size();
     count_ = std::min(count_ + 1, marks_.size());
@@ -68,8 +63,8 @@ GraphClock::Microseconds GraphClock::LatenessOf(const Mark& mark, Microseconds c
 
 // The cycles after the last one in the report fall every `cycle` on from it; one counts whenever
 // it may come, with room, before the write arrives.
-std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate,
-                                               Microseconds margin) const
+std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microseconds arrival,
+                                               int sampleRate) const
 {
     if (reportAt_ != reportAt || !lastInReport_ || sampleRate <= 0)
         return std::nullopt;
@@ -77,7 +72,8 @@ std::optional<Frames> GraphClock::TakenBetween(Microseconds reportAt, Microsecon
     const Microseconds cycle = last.period * 1000000 / sampleRate;
     if (cycle < ShortestTimedCycleMicroseconds || arrival - last.at > FreshMicroseconds)
         return std::nullopt;
-    const Microseconds cycles = FloorDiv(arrival + margin + LatenessOf(last, cycle) - last.at, cycle);
+    const Microseconds cycles =
+        FloorDiv(arrival + ArrivalMarginMicroseconds + LatenessOf(last, cycle) - last.at, cycle);
     return std::max<Microseconds>(cycles, 0) * Period();
 }
 

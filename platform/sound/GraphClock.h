@@ -20,9 +20,6 @@ namespace plat
 // cycles whose requests came before it, and no later one. From them the clock tells what the server
 // will have taken past the read index of a report by the time a write gets there, so that a cut
 // can land at the start of the next take rather than a whole period further on to be safe.
-// PulseAudio's sinks take the same way, a block at each wake of the sink (its latency on the null
-// sink), and ask for it right after: there the clock tells the blocks taken before the write gets
-// there, which a cut must land past.
 class GraphClock
 {
 public:
@@ -35,11 +32,8 @@ public:
     static constexpr Microseconds ShortestTimedCycleMicroseconds = 8000;
     // Cycles are counted on from a request this recent at most.
     static constexpr Microseconds FreshMicroseconds = 1000000;
-    // Requests this close to the one before are pieces of one cycle's take: PulseAudio asks for a
-    // block in pieces while other streams play on the sink. Shorter than the shortest cycle.
-    static constexpr Microseconds PiecesWithinMicroseconds = 2000;
 
-    // A request for one cycle's take of `period` frames, or for a piece of it, arrived `at`.
+    // A request for one cycle's take of `period` frames arrived `at`.
     void Cycle(Microseconds at, Frames period);
     // A report given by the server at `reportAt` arrived, after the requests seen so far.
     void Reported(Microseconds reportAt);
@@ -47,10 +41,9 @@ public:
     Frames Period() const;
     // The frames the server takes after the report given at `reportAt` until a write that arrives
     // at `arrival`: a period for every cycle after the last one in the report that may come, with
-    // room (`margin`), before the write. Unknown for another report, without a recent cycle, or
-    // when the cycles are too short to be timed.
-    std::optional<Frames> TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate,
-                                       Microseconds margin = ArrivalMarginMicroseconds) const;
+    // room, before the write. Unknown for another report, without a recent cycle, or when the
+    // cycles are too short to be timed.
+    std::optional<Frames> TakenBetween(Microseconds reportAt, Microseconds arrival, int sampleRate) const;
 
 private:
     struct Mark {

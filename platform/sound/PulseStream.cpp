@@ -19,11 +19,6 @@ namespace
 {
 // Room for a cut to reach the server and the sink to mix it again, ahead of what is heard.
 constexpr int CutMarginMilliseconds = 4;
-// On PulseAudio, room for a write to get into the sink before a wake that the graph clock says
-// comes after it, and for a wake that late to render that much more than a block. The write's
-// time to the server is counted apart (half the report's round trip), and the sink takes it in
-// as soon as it comes; a larger room would send more cuts a whole block later (see PositionOf).
-constexpr GraphClock::Microseconds RenderMarginMicroseconds = 1000;
 // What is kept of the frames sent, for fading from: over the stream's buffer and the sink's, up to
 // the longest a sink runs at (2 s blocks), within 8 MB.
 constexpr int HistoryMilliseconds = 2500;
@@ -114,10 +109,11 @@ std::unique_ptr<PulseStream> PulseStream::Create(PulseConnection& connection, pa
     attr.tlength =
         static_cast<std::uint32_t>(pa_usec_to_bytes(BufferMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    // A request every cycle of the graph, or every block the sink renders, tells them (see
-    // GraphClock); the server raises a minimum request below what it allows to that.
-    attr.minreq = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
+    // On a server that does not rewind, a request every cycle tells the cycles (see GraphClock);
+    // the server raises a minimum request below what it allows to that.
+    attr.minreq = connection.Rewinds() ? static_cast<std::uint32_t>(-1)
+                                       : static_cast<std::uint32_t>(pa_usec_to_bytes(
+                                             SmallestRequestMilliseconds * PA_USEC_PER_MSEC, &sampleSpec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_FIX_RATE |
                                                       PA_STREAM_FIX_CHANNELS);
@@ -233,10 +229,7 @@ Frames PulseStream::TakenAhead() const
 }
 
 // Where the server's cycles are known, the cut goes just past what they will have taken by the time
-// the write arrives (see GraphClock). On PulseAudio, whose sinks render a block at each wake, it
-// goes no earlier than past the blocks rendered by then. A cut that lands a block later is heard a
-// block later, so the room there is kept small: at the sink's 20 ms, the 4 ms of PipeWire's sent a
-// fifth of the cuts 20 ms later, and 1 ms sends a twentieth.
+// the write arrives (see GraphClock).
 CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
 {
     CutPlan::Position position{.read = timing.read_index / static_cast<Frames>(frameBytes_),
@@ -246,17 +239,10 @@ CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
                                .sinkRewinds = false, // see CutPlan::Position: no stream relies on it
                                .takenAhead = TakenAhead(),
                                .transit = FramesIn(timing.transport_usec)};
-    const GraphClock::Microseconds reportAt = MicrosecondsOf(timing.timestamp);
-    const GraphClock::Microseconds arrival =
-        Now() + static_cast<GraphClock::Microseconds>(timing.transport_usec);
-    if (!connection_.Rewinds()) {
-        position.takenByArrival = clock_.TakenBetween(reportAt, arrival, format_.sampleRate);
-        return position;
-    }
-    position.renderedByArrival =
-        clock_.TakenBetween(reportAt, arrival, format_.sampleRate, RenderMarginMicroseconds);
-    if (position.renderedByArrival > 0)
-        *position.renderedByArrival += FramesIn(RenderMarginMicroseconds);
+    if (!connection_.Rewinds())
+        position.takenByArrival = clock_.TakenBetween(
+            MicrosecondsOf(timing.timestamp),
+            Now() + static_cast<GraphClock::Microseconds>(timing.transport_usec), format_.sampleRate);
     return position;
 }
 

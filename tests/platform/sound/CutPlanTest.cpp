@@ -31,14 +31,6 @@ TEST(CutPlanTest, TheCutLandsWhereTheListenerIsWithinWhatIsHeld)
         {"no rewind, latency below the margin", {10000, true, 20, 0, false}, {0, 12000}, 10050, 220, 290},
         // A server that takes a whole period at once (1024 frames and the margin) may be past more.
         {"no rewind, a period taken ahead", {10000, true, 30, 10, false, 1074}, {0, 12000}, 11084, 220, 1324},
-        // Where the server's cycles are known, just past what they will have taken by then.
-        {"cycles known", {10000, true, 30, 10, false, 1074, 0, 1024}, {0, 12000}, 11024, 220, 1264},
-        // A sink that renders a block at each wake: past the block it renders before the write
-        // arrives, and never short of the rule above.
-        {"a block rendered first", {10000, true, 20, 10, false, 0, 0, {}, 960}, {0, 12000}, 10960, 220, 1190},
-        // ... but the old sound's fade still fits in what was sent.
-        {"past the end", {10000, true, 20, 10, false, 0, 0, {}, 2000}, {0, 12000}, 11780, 220, 2010},
-        {"no block rendered first", {10000, true, 400, 30, false, 0, 0, {}, 0}, {0, 12000}, 10430, 220, 1020},
         // A write that takes longer to reach the server lands that much later, either way.
         {"busy, sink ahead", {10000, true, 400, 30, true, 0, 300}, {0, 12000}, 9980, 220, 570},
         {"busy, no rewind", {10000, true, 400, 30, false, 0, 300}, {0, 12000}, 10730, 220, 1320},

@@ -88,19 +88,6 @@ TEST(GraphClockTest, CountsTheCyclesAWriteMayMeetAfterTheReport)
          Start + 11000,
          Start + 11000 + 8000,
          1024},
-        // A take asked for in two pieces is one cycle's, and tells the cycle as one.
-        {"a take asked for in pieces",
-         [] {
-             auto requests = Steady();
-             requests.back() = {Start, 400};
-             requests.push_back({Start + 200, 624});
-             return requests;
-         }(),
-         {},
-         Start + 500,
-         Start + 500,
-         Start + 24000,
-         1024},
         {"planned from another report", Steady(), {}, Start + 500, Start + 400, Start + 2000, std::nullopt},
         {"no request before the report", {}, Steady(), Start + 500, Start + 500, Start + 2000, std::nullopt},
         {"cycles too short to time", Steady(256), {}, Start + 500, Start + 500, Start + 2000, std::nullopt},

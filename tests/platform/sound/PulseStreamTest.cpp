@@ -116,10 +116,8 @@ private:
 };
 
 // Plays a long tone on a fresh stream of a started server, and after a moment cuts to a short
-// one with a fresh report of where the server is: the first that `fits`, if given, of those asked
-// for one after another for two seconds. The cut made, or none.
-std::optional<PulseStream::LastCut>
-CutIntoAPlayingStream(const std::function<bool(const pa_timing_info&)>& fits = nullptr)
+// one with a fresh report of where the server is; the cut made, or none.
+std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
 {
     QTemporaryDir dir;
     const std::string low = dir.filePath("low.wav").toStdString(),
@@ -147,17 +145,9 @@ CutIntoAPlayingStream(const std::function<bool(const pa_timing_info&)>& fits = n
 
     auto second = driver.Reader(high);
     second->SetOutputFormat(driver.stream_->Format());
-    const auto askUntil = std::chrono::steady_clock::now() + 2s;
-    do {
-        driver.timed_ = false;
-        driver.timing_.reset();
-        driver.stream_->AskTiming();
-        if (!driver.RunUntil(
-                [&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
-            !driver.timing_)
-            return std::nullopt;
-    } while (fits && !fits(*driver.timing_) && std::chrono::steady_clock::now() < askUntil);
-    if (fits && !fits(*driver.timing_))
+    driver.stream_->AskTiming();
+    if (!driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
+        !driver.timing_)
         return std::nullopt;
     driver.stream_->CutTo(std::move(second), &*driver.timing_, SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
@@ -176,33 +166,8 @@ TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
     EXPECT_GT(cut->position.sinkLatency, 0);
     const auto& at = cut->position;
     std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
-              << ", rendered by arrival " << at.renderedByArrival.value_or(-1) << ", cut from "
-              << cut->plan.from << "\n";
+              << ", cut from " << cut->plan.from << "\n";
     EXPECT_GE(cut->plan.from, at.read + at.sinceReport + at.sinkLatency);
-}
-
-// PulseAudio's null sink, held at 20 ms, renders a block of 20 ms (at the server's default rate,
-// 44.1 kHz, which the stream takes) at each wake; the stream learns the blocks from the server's
-// requests. A cut planned just before a wake would land inside the
-// block that wake takes, and what lands there is dropped: it lands past that block instead.
-TEST(PulseStreamTest, ACutPlannedJustBeforeTheSinkRendersLandsPastItsBlock)
-{
-    constexpr Frames Block = 44100 * 20 / 1000;
-    const ScopedEnvironment server{{"PULSE_KEEPALIVE_MSEC", "20"}, {"PULSE_SINK_REWINDS", "0"}};
-    if (!PulseServer::Installed())
-        GTEST_SKIP() << "pulseaudio, pactl or parec not installed";
-    PulseServer pulse;
-    ASSERT_TRUE(pulse.Start()) << pulse.Log();
-
-    const auto cut = CutIntoAPlayingStream(
-        [](const pa_timing_info& timing) { return timing.playing && timing.sink_usec < PA_USEC_PER_MSEC; });
-    ASSERT_TRUE(cut) << "no report came within 1 ms of the sink's next wake";
-    const auto& at = cut->position;
-    ASSERT_TRUE(at.renderedByArrival);
-    std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
-              << ", rendered by arrival " << *at.renderedByArrival << ", cut from " << cut->plan.from << "\n";
-    EXPECT_GE(*at.renderedByArrival, Block);
-    EXPECT_GE(cut->plan.from, at.read + *at.renderedByArrival);
 }
 
 // PipeWire takes a period of its graph from the stream at every cycle: the stream learns that
