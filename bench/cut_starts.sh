@@ -25,10 +25,11 @@
 #
 # A measurement, not a test of the suite: on a busy machine a sound server that is starved drops
 # frames for any player, and the judgement here is frame by frame, so it is run by hand, on a quiet
-# machine, and its counts are read as figures. The PulseAudio null sink renders a whole block (its
-# configured latency) at each wake; a cut planned just before a wake lands a few milliseconds past
-# the read index, inside the block the wake then takes, and on a sink that does not rewind that
-# start loses those milliseconds.
+# machine, and its counts are read as figures. On PulseAudio about one start in a hundred loses
+# its first 0.1 to 6 ms, whether the sink rewinds or not; the cause is not known. It is not the
+# block the null sink renders at each wake (a cut landing inside it would lose the rest of the
+# block, 15 ms or more, and none did), and landing the cut past those blocks did not make such
+# losses rarer. A starved server or recorder also shows as a break inside a sound.
 #
 # Usage: bench/cut_starts.sh BUILD   (TONKARO_SOUND_SERVER=pipewire for PipeWire; ROUNDS=24)
 # Exit 77 (skipped) when a tool is missing.
