@@ -16,13 +16,14 @@ namespace plat
 //
 // A server drops what is written behind what it has taken, and with it the start of the next
 // sound; so the cut lands past what it may have taken by the time the write arrives: its read index
-// and the time since the report, plus what it takes ahead of its read index (a sink's latency, or a
-// whole period of the graph and the time for the write to get there), or at least the margin, and
-// the time the write takes (which a busy machine lengthens); where the server's cycles are known,
-// it lands just past what the server will have taken by then. On a sink that rewinds (it mixes again
-// what is written over), the cut could go where the listener is, the frame the sink plays plus the
-// margin. Either way the old sound fades out from exactly the frames that were there, and whatever
-// follows the cut (the next sound, or silence) starts there too.
+// and the time since the report, plus what it takes ahead of its read index (a sink's latency, the
+// block a sink mixes when it wakes before the write gets there, or a whole period of the graph and
+// the time for the write to get there), or at least the margin, and the time the write takes
+// (which a busy machine lengthens); where the server's cycles are known, it lands just past what
+// the server will have taken by then. On a sink that rewinds (it mixes again what is written over),
+// the cut could go where the listener is, the frame the sink plays plus the margin. Either way the
+// old sound fades out from exactly the frames that were there, and whatever follows the cut (the
+// next sound, or silence) starts there too.
 struct CutPlan {
     // What the server last said of the stream, brought up to now.
     struct Position {
@@ -36,8 +37,10 @@ struct CutPlan {
         // in most starts (the write came after the sink had played past that point), and landed
         // past what the sink had read they lost none; a sink's flags cannot tell whether it rewinds.
         bool sinkRewinds = false;
-        Frames takenAhead = 0; // what a server that does not rewind may take past its read index
-        Frames transit = 0;    // how long a write takes to reach the server now (half a round trip)
+        // What the server may take past its read index before the write gets there: the block a
+        // sink about to wake mixes, or a period of a graph that takes one at every cycle.
+        Frames takenAhead = 0;
+        Frames transit = 0; // how long a write takes to reach the server now (half a round trip)
         // On a server whose cycles are known (see GraphClock): what it will have taken past `read`
         // when the write arrives, whole periods. The cut lands right there: the next take starts
         // with it.

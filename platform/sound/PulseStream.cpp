@@ -19,6 +19,8 @@ namespace
 {
 // Room for a cut to reach the server and the sink to mix it again, ahead of what is heard.
 constexpr int CutMarginMilliseconds = 4;
+// Room for a write to reach a PulseAudio sink before it wakes to mix its next block.
+constexpr pa_usec_t WakeRoomMicroseconds = 1000;
 // What is kept of the frames sent, for fading from: over the stream's buffer and the sink's, up to
 // the longest a sink runs at (2 s blocks), within 8 MB.
 constexpr int HistoryMilliseconds = 2500;
@@ -214,14 +216,23 @@ void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
                                                                                                   : nullptr);
 }
 
+// A PulseAudio sink holds what it has mixed ahead (its latency) and mixes more when that runs low:
+// a timer-driven sink, such as the null sink, wakes when it is out and mixes a whole block of up to
+// its configured latency at once. Until then it takes nothing past its read index; but when it may
+// wake before the write arrives, that block is taken first, and a cut that lands inside it is lost
+// to a sink that does not mix again what is written over.
+//
 // PipeWire's PulseAudio service takes a whole period of the graph at once from a stream, and asks
 // for what it took once that reaches the stream's minimum request, which is kept small there: so
 // each cycle is a request for one period (see GraphClock). Until the server has asked, the whole
 // buffer counts.
-Frames PulseStream::TakenAhead() const
+Frames PulseStream::TakenAhead(const pa_timing_info& timing) const
 {
-    if (connection_.Rewinds())
-        return 0;
+    if (connection_.Rewinds()) {
+        const pa_usec_t arrival = Since(timing.timestamp) + timing.transport_usec + WakeRoomMicroseconds;
+        return timing.sink_usec < arrival ? FramesIn(std::max(timing.configured_sink_usec, timing.sink_usec))
+                                          : 0;
+    }
     Frames period = clock_.Period();
     if (period == 0)
         period = FramesIn(BufferMilliseconds * PA_USEC_PER_MSEC);
@@ -237,7 +248,7 @@ CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
                                .sinkLatency = FramesIn(timing.sink_usec),
                                .sinceReport = FramesIn(Since(timing.timestamp)),
                                .sinkRewinds = false, // see CutPlan::Position: no stream relies on it
-                               .takenAhead = TakenAhead(),
+                               .takenAhead = TakenAhead(timing),
                                .transit = FramesIn(timing.transport_usec)};
     if (!connection_.Rewinds())
         position.takenByArrival = clock_.TakenBetween(

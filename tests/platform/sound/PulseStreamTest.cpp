@@ -116,8 +116,15 @@ private:
 };
 
 // Plays a long tone on a fresh stream of a started server, and after a moment cuts to a short
-// one with a fresh report of where the server is; the cut made, or none.
-std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
+// one with a fresh report of where the server is, the first that is `wanted`; the cut made, or
+// none. The report, and the stream's rate, go to `report` when given.
+struct Report {
+    pa_timing_info timing{};
+    int sampleRate = 0;
+};
+std::optional<PulseStream::LastCut> CutIntoAPlayingStream(
+    const std::function<bool(const pa_timing_info&)>& wanted = [](const pa_timing_info&) { return true; },
+    Report* report = nullptr)
 {
     QTemporaryDir dir;
     const std::string low = dir.filePath("low.wav").toStdString(),
@@ -145,10 +152,20 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream()
 
     auto second = driver.Reader(high);
     second->SetOutputFormat(driver.stream_->Format());
-    driver.stream_->AskTiming();
-    if (!driver.RunUntil([&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
-        !driver.timing_)
+    const auto askedBy = std::chrono::steady_clock::now() + 5s;
+    do {
+        driver.timed_ = false;
+        driver.timing_.reset();
+        driver.stream_->AskTiming();
+        if (!driver.RunUntil(
+                [&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
+            !driver.timing_)
+            return std::nullopt;
+    } while (!wanted(*driver.timing_) && std::chrono::steady_clock::now() < askedBy);
+    if (!wanted(*driver.timing_))
         return std::nullopt;
+    if (report)
+        *report = {*driver.timing_, driver.stream_->Format().sampleRate};
     driver.stream_->CutTo(std::move(second), &*driver.timing_, SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
 }
@@ -168,6 +185,28 @@ TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
     std::cout << "read " << at.read << ", since " << at.sinceReport << ", sink latency " << at.sinkLatency
               << ", cut from " << cut->plan.from << "\n";
     EXPECT_GE(cut->plan.from, at.read + at.sinceReport + at.sinkLatency);
+}
+
+// A sink that is about to run out of what it has mixed wakes and mixes a whole block, as long as
+// its configured latency, before a write can reach it: a cut asked for just then lands past that
+// block, since a sink that does not mix again what is written over would drop what landed inside.
+TEST(PulseStreamTest, ACutAskedAsTheSinkWakesLandsPastTheBlockItMixes)
+{
+    if (!PulseServer::Installed())
+        GTEST_SKIP() << "pulseaudio, pactl or parec not installed";
+    PulseServer server;
+    ASSERT_TRUE(server.Start()) << server.Log();
+
+    Report report;
+    const auto cut = CutIntoAPlayingStream(
+        [](const pa_timing_info& timing) { return timing.playing && timing.sink_usec < 500; }, &report);
+    ASSERT_TRUE(cut) << "no report came within 0.5 ms of the sink's wake";
+    const auto block = static_cast<Frames>(report.timing.configured_sink_usec *
+                                           static_cast<pa_usec_t>(report.sampleRate) / PA_USEC_PER_SEC);
+    std::cout << "read " << cut->position.read << ", sink latency " << cut->position.sinkLatency << ", block "
+              << block << ", cut from " << cut->plan.from << "\n";
+    EXPECT_GT(block, 0);
+    EXPECT_GE(cut->plan.from, cut->position.read + block);
 }
 
 // PipeWire takes a period of its graph from the stream at every cycle: the stream learns that
