@@ -17,7 +17,10 @@
 #   PulseAudio, rewinding: the sink held low by no recorder, so it rewinds what it has mixed ahead
 #       when a sound starts; the monitor is recorded with a 1 s buffer, in which the rewind
 #       replaces what it replaced on the sink (a recorder with a short buffer has passed that on,
-#       and shows a start cut short that nobody heard);
+#       and shows a start cut short that nobody heard). Even so the monitor keeps back only what
+#       the sink says it holds as each piece of a block is mixed, less than the whole block: a
+#       start written over a block after the wake that mixed it is rewound into and heard whole,
+#       yet shows here cut short by a millisecond or two;
 #   PulseAudio, no rewinds: the sink does not rewind, held at 20 ms by the keep-alive recorder;
 #   PipeWire at a small period (256 frames) and at a desktop's period (1024 frames). It never
 #       rewinds, and its monitor carries what is played.
@@ -25,11 +28,8 @@
 #
 # A measurement, not a test of the suite: on a busy machine a sound server that is starved drops
 # frames for any player, and the judgement here is frame by frame, so it is run by hand, on a quiet
-# machine, and its counts are read as figures. On PulseAudio about one start in a hundred loses
-# its first 0.1 to 6 ms, whether the sink rewinds or not; the cause is not known. It is not the
-# block the null sink renders at each wake (a cut landing inside it would lose the rest of the
-# block, 15 ms or more, and none did), and landing the cut past those blocks did not make such
-# losses rarer. A starved server or recorder also shows as a break inside a sound.
+# machine, and its counts are read as figures. A starved server or recorder shows as a break
+# inside a sound.
 #
 # Usage: bench/cut_starts.sh BUILD   (TONKARO_SOUND_SERVER=pipewire for PipeWire; ROUNDS=24)
 # Exit 77 (skipped) when a tool is missing.

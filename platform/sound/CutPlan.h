@@ -32,10 +32,11 @@ struct CutPlan {
         Frames sinkLatency = 0; // what the sink holds, mixed but not yet heard
         Frames sinceReport = 0; // time passed since the report
         // The sink mixes again what is written behind its read index. The stream does not rely on
-        // it: on PulseAudio's null sink, recorded with a buffer long enough to show what a rewind
-        // replaced, cuts landed where the listener was lost the first 0.5 to 7 ms of the new sound
-        // in most starts (the write came after the sink had played past that point), and landed
-        // past what the sink had read they lost none; a sink's flags cannot tell whether it rewinds.
+        // it: on PulseAudio's null sink, recorded with a 1 s buffer, cuts landed where the listener
+        // was lost the first 0.5 to 7 ms of the new sound in most starts, and landed past what the
+        // sink had read they lost none. That recording does not show every rewind (it misses part
+        // of one into a block just mixed), so some of that loss may not have been heard; but every
+        // such cut leans on a rewind, and a sink's flags cannot tell whether it rewinds.
         bool sinkRewinds = false;
         // What the server may take past its read index before the write gets there: the block a
         // sink about to wake mixes, or a period of a graph that takes one at every cycle.
