@@ -172,6 +172,7 @@ void PulseStream::BecomeReady()
                      std::min(static_cast<std::size_t>(FramesIn(HistoryMilliseconds * PA_USEC_PER_MSEC)),
                               MostHistorySamples / static_cast<std::size_t>(format_.Channels())));
     phase_ = Phase::Fresh;
+    AskSinkLatency();
 }
 
 Frames PulseStream::FramesIn(pa_usec_t usec) const
@@ -191,6 +192,22 @@ void PulseStream::AskTiming()
 {
     if (!KeepUntilAnswered(pa_stream_update_timing_info(stream_, &PulseStream::OnTiming, this)))
         listener_.StreamTiming(nullptr);
+}
+
+// The latency the sink runs at changes as its clients come and go, so it is asked again after every
+// cut (not before, where the answer would hold up the cut's write); a cut uses the answer that came
+// last.
+void PulseStream::AskSinkLatency()
+{
+    if (connection_.Rewinds())
+        KeepUntilAnswered(pa_context_get_sink_info_by_index(
+            connection_.Context(), pa_stream_get_device_index(stream_), &PulseStream::OnSinkInfo, this));
+}
+
+void PulseStream::OnSinkInfo(pa_context*, const pa_sink_info* info, int, void* self)
+{
+    if (info)
+        static_cast<PulseStream*>(self)->sinkConfiguredLatency_ = info->configured_latency;
 }
 
 // Keeps the operation until the stream goes; those already answered are let go meanwhile.
@@ -217,10 +234,11 @@ void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
 }
 
 // A PulseAudio sink holds what it has mixed ahead (its latency) and mixes more when that runs low:
-// a timer-driven sink, such as the null sink, wakes when it is out and mixes a whole block of up to
-// its configured latency at once. Until then it takes nothing past its read index; but when it may
-// wake before the write arrives, that block is taken first, and a cut that lands inside it is lost
-// to a sink that does not mix again what is written over.
+// a timer-driven sink, such as the null sink, wakes when it is out and mixes at once a whole block
+// of up to the latency it is set to run at (the lowest any of its clients asks for; until the sink
+// has said, the one the server set for this stream, which is no lower). Until then it takes nothing
+// past its read index; but when it may wake before the write arrives, that block is taken first,
+// and a cut that lands inside it is lost to a sink that does not mix again what is written over.
 //
 // PipeWire's PulseAudio service takes a whole period of the graph at once from a stream, and asks
 // for what it took once that reaches the stream's minimum request, which is kept small there: so
@@ -230,8 +248,8 @@ Frames PulseStream::TakenAhead(const pa_timing_info& timing) const
 {
     if (connection_.Rewinds()) {
         const pa_usec_t arrival = Since(timing.timestamp) + timing.transport_usec + WakeRoomMicroseconds;
-        return timing.sink_usec < arrival ? FramesIn(std::max(timing.configured_sink_usec, timing.sink_usec))
-                                          : 0;
+        const pa_usec_t block = sinkConfiguredLatency_ ? sinkConfiguredLatency_ : timing.configured_sink_usec;
+        return timing.sink_usec < arrival ? FramesIn(std::max(block, timing.sink_usec)) : 0;
     }
     Frames period = clock_.Period();
     if (period == 0)
@@ -312,6 +330,7 @@ void PulseStream::CutTo(std::unique_ptr<SoundReader> next, const pa_timing_info*
     }
     Write(cut.plan.from, cut.frames.data(), static_cast<Frames>(cut.frames.size() / channels));
     unaskedWrite_ = true;
+    AskSinkLatency();
     if (sound_) {
         phase_ = Phase::Playing;
         writeAt_ = cut.plan.from + static_cast<Frames>(got);

@@ -108,6 +108,7 @@ private:
     void TellEndAfter(pa_usec_t wait);
     void StopWaitingForTheEnd();
     bool KeepUntilAnswered(pa_operation* operation);
+    void AskSinkLatency();
     Frames FramesIn(pa_usec_t usec) const;
 
     static void OnState(pa_stream* stream, void* self);
@@ -116,6 +117,7 @@ private:
     static void OnUnderflow(pa_stream* stream, void* self);
     static void OnTiming(pa_stream* stream, int success, void* self);
     static void OnTimingForTheEnd(pa_stream* stream, int success, void* self);
+    static void OnSinkInfo(pa_context* context, const pa_sink_info* info, int last, void* self);
     static void OnReadyTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnEndHeard(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
@@ -138,6 +140,8 @@ private:
     bool allAskedWritten_ = false;
     bool unaskedWrite_ = false;
     std::optional<LastCut> lastCut_;
+    // The latency the sink is set to run at, as it last said; 0 until it has.
+    pa_usec_t sinkConfiguredLatency_ = 0;
     pa_time_event* readyDeadline_ = nullptr;
     pa_time_event* endHeard_ = nullptr;
     // Reports asked for and not yet answered: they are called off when the stream goes, as their

@@ -13,6 +13,7 @@
 #include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -121,6 +122,7 @@ private:
 struct Report {
     pa_timing_info timing{};
     int sampleRate = 0;
+    pa_usec_t mostSinkLatency = 0; // the most the sink held in any report asked for
 };
 std::optional<PulseStream::LastCut> CutIntoAPlayingStream(
     const std::function<bool(const pa_timing_info&)>& wanted = [](const pa_timing_info&) { return true; },
@@ -153,6 +155,7 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream(
     auto second = driver.Reader(high);
     second->SetOutputFormat(driver.stream_->Format());
     const auto askedBy = std::chrono::steady_clock::now() + 5s;
+    pa_usec_t mostSinkLatency = 0;
     do {
         driver.timed_ = false;
         driver.timing_.reset();
@@ -161,11 +164,12 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream(
                 [&] { return driver.timed_ && second->Progress() == SoundReader::State::Ready; }) ||
             !driver.timing_)
             return std::nullopt;
+        mostSinkLatency = std::max(mostSinkLatency, driver.timing_->sink_usec);
     } while (!wanted(*driver.timing_) && std::chrono::steady_clock::now() < askedBy);
     if (!wanted(*driver.timing_))
         return std::nullopt;
     if (report)
-        *report = {*driver.timing_, driver.stream_->Format().sampleRate};
+        *report = {*driver.timing_, driver.stream_->Format().sampleRate, mostSinkLatency};
     driver.stream_->CutTo(std::move(second), &*driver.timing_, SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
 }
@@ -187,9 +191,10 @@ TEST(PulseStreamTest, ACutLandsPastWhatTheSinkHasRead)
     EXPECT_GE(cut->plan.from, at.read + at.sinceReport + at.sinkLatency);
 }
 
-// A sink that is about to run out of what it has mixed wakes and mixes a whole block, as long as
-// its configured latency, before a write can reach it: a cut asked for just then lands past that
-// block, since a sink that does not mix again what is written over would drop what landed inside.
+// A sink that is about to run out of what it has mixed wakes and mixes a whole block (as much as
+// it holds right after a wake) before a write can reach it: a cut asked for just then lands past
+// that block, since a sink that does not mix again what is written over would drop what landed
+// inside.
 TEST(PulseStreamTest, ACutAskedAsTheSinkWakesLandsPastTheBlockItMixes)
 {
     if (!PulseServer::Installed())
@@ -201,7 +206,7 @@ TEST(PulseStreamTest, ACutAskedAsTheSinkWakesLandsPastTheBlockItMixes)
     const auto cut = CutIntoAPlayingStream(
         [](const pa_timing_info& timing) { return timing.playing && timing.sink_usec < 500; }, &report);
     ASSERT_TRUE(cut) << "no report came within 0.5 ms of the sink's wake";
-    const auto block = static_cast<Frames>(report.timing.configured_sink_usec *
+    const auto block = static_cast<Frames>(report.mostSinkLatency *
                                            static_cast<pa_usec_t>(report.sampleRate) / PA_USEC_PER_SEC);
     std::cout << "read " << cut->position.read << ", sink latency " << cut->position.sinkLatency << ", block "
               << block << ", cut from " << cut->plan.from << "\n";
