@@ -244,10 +244,10 @@ void PulseStream::OnTiming(pa_stream* stream, int success, void* self)
 // for what it took once that reaches the stream's minimum request, which is kept small there: so
 // each cycle is a request for one period (see GraphClock). Until the server has asked, the whole
 // buffer counts.
-Frames PulseStream::TakenAhead(const pa_timing_info& timing) const
+Frames PulseStream::TakenAhead(const pa_timing_info& timing, pa_usec_t sinceReport) const
 {
     if (connection_.Rewinds()) {
-        const pa_usec_t arrival = Since(timing.timestamp) + timing.transport_usec + WakeRoomMicroseconds;
+        const pa_usec_t arrival = sinceReport + timing.transport_usec + WakeRoomMicroseconds;
         const pa_usec_t block = sinkConfiguredLatency_ ? sinkConfiguredLatency_ : timing.configured_sink_usec;
         return timing.sink_usec < arrival ? FramesIn(std::max(block, timing.sink_usec)) : 0;
     }
@@ -261,12 +261,13 @@ Frames PulseStream::TakenAhead(const pa_timing_info& timing) const
 // the write arrives (see GraphClock).
 CutPlan::Position PulseStream::PositionOf(const pa_timing_info& timing) const
 {
+    const pa_usec_t since = Since(timing.timestamp);
     CutPlan::Position position{.read = timing.read_index / static_cast<Frames>(frameBytes_),
                                .playing = timing.playing != 0,
                                .sinkLatency = FramesIn(timing.sink_usec),
-                               .sinceReport = FramesIn(Since(timing.timestamp)),
+                               .sinceReport = FramesIn(since),
                                .sinkRewinds = false, // see CutPlan::Position: no stream relies on it
-                               .takenAhead = TakenAhead(timing),
+                               .takenAhead = TakenAhead(timing, since),
                                .transit = FramesIn(timing.transport_usec)};
     if (!connection_.Rewinds())
         position.takenByArrival = clock_.TakenBetween(

@@ -95,7 +95,7 @@ private:
     Overwrite FadeWhereHeard(const pa_timing_info& timing, Frames fadeFrames);
     Overwrite FadeAfterTheEnd(Frames fadeFrames);
     CutPlan::Position PositionOf(const pa_timing_info& timing) const;
-    Frames TakenAhead(const pa_timing_info& timing) const;
+    Frames TakenAhead(const pa_timing_info& timing, pa_usec_t sinceReport) const;
 
     PulseStream(PulseConnection& connection, pa_mainloop_api* api, pa_stream* stream, Listener& listener);
 

@@ -118,9 +118,8 @@ private:
 
 // Plays a long tone on a fresh stream of a started server, and after a moment cuts to a short
 // one with a fresh report of where the server is, the first that is `wanted`; the cut made, or
-// none. The report, and the stream's rate, go to `report` when given.
+// none. What the reports told goes to `report` when given.
 struct Report {
-    pa_timing_info timing{};
     int sampleRate = 0;
     pa_usec_t mostSinkLatency = 0; // the most the sink held in any report asked for
 };
@@ -169,7 +168,7 @@ std::optional<PulseStream::LastCut> CutIntoAPlayingStream(
     if (!wanted(*driver.timing_))
         return std::nullopt;
     if (report)
-        *report = {*driver.timing_, driver.stream_->Format().sampleRate, mostSinkLatency};
+        *report = {driver.stream_->Format().sampleRate, mostSinkLatency};
     driver.stream_->CutTo(std::move(second), &*driver.timing_, SoundOutput::CutFadeMilliseconds);
     return driver.stream_->LastCutMade();
 }
