@@ -61,6 +61,8 @@ declare -A SETTINGS=(
 )
 NEW_LEVEL=0.025 # above the quiet tone (0.01), below the ramp's first frame (0.05)
 IDLE_MS=15500
+QUIET_MS=50       # the watch's quiet before an onset
+QUIET_GAP_MS=200  # the quiet left before a start after a sound: the fade heard out, and QUIET_MS
 IDLE_PROGRAMS=3 # per build: each takes the long-idle case every third round
 
 mkdir -p "$W/files"
@@ -148,9 +150,12 @@ round_of() { # build round
     measure "$b" cut-44to48 play key Up
     play key Escape
     # The long-idle case: on the program of this build whose turn it is, its last sound long past.
+    # The watch takes a start for an onset only after QUIET_MS without sound, so the Escape just
+    # pressed must be heard out first even when that program's idle is long over.
     idle=$b-$(($2 % IDLE_PROGRAMS))
     local wait=$((LAST_SOUND[$idle] + IDLE_MS - $(now_ms)))
-    [ "$wait" -gt 0 ] && sleep "$((wait / 1000)).$(printf %03d $((wait % 1000)))"
+    [ "$wait" -lt "$QUIET_GAP_MS" ] && wait=$QUIET_GAP_MS
+    sleep "$((wait / 1000)).$(printf %03d $((wait % 1000)))"
     to_front "${IDLE_WINDOW[$idle]}"
     measure "$b" idle play key Down
     sleep 0.2
@@ -183,7 +188,7 @@ for cond in $conditions; do
             LAST_SOUND[$b-$i]=$(now_ms)
         done
     done
-    pulse_watch_first "$W/onsets" "$watch_msec" "$NEW_LEVEL" /dev/null 50 || fail "the monitor watch did not attach"
+    pulse_watch_first "$W/onsets" "$watch_msec" "$NEW_LEVEL" /dev/null "$QUIET_MS" || fail "the monitor watch did not attach"
     echo "--- $cond: $rounds rounds" >&2
     for r in $(seq "$rounds"); do
         # The builds take turns going first.
