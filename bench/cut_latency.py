@@ -25,7 +25,10 @@ CASES = [("silence", "from silence (within 5 s of the last sound)"),
          ("cut-48to44", "cut, 48 kHz mono -> 44.1 kHz stereo"),
          ("cut-44to48", "cut, 44.1 kHz stereo -> 48 kHz mono"),
          ("idle", "from silence after a long idle (> 15 s)"),
-         ("paplay", "paplay's start (44.1 kHz stereo)")]
+         ("paplay", "paplay's start (44.1 kHz stereo)"),
+         ("floor", "floor: a write where the server reads next")]
+# The cases of no build of the program.
+CLIENTS = ["paplay", "floor"]
 # The cases every target is about: the long-idle start is reported beside them.
 TARGETED = ["silence", "cut-same", "cut-48to44", "cut-44to48"]
 CUTS = ["cut-same", "cut-48to44", "cut-44to48"]
@@ -74,11 +77,11 @@ def report(runs_file):
     order = []
     for line in open(runs_file):
         cond, build, case, ms = line.split()
-        if (cond, build) not in order and case != "paplay":
+        if (cond, build) not in order and case not in CLIENTS:
             order.append((cond, build))
         runs.setdefault((cond, build, case), []).append(ms)
     print("Key press (XTest) to the new sound's first frame on the sink's monitor, in ms: median / p95 (runs).")
-    print("Every case and paplay interleaved round by round; the builds too. Targets apply to medians.")
+    print("Every case, paplay and the floor interleaved round by round; the builds too. Targets apply to medians.")
     for cond in dict.fromkeys(c for c, _ in order):
         print()
         print(TITLES.get(cond, cond))
@@ -93,7 +96,7 @@ def report(runs_file):
             if all(m is None for m in medians.values()):
                 continue
             for case, label in CASES:
-                key = (cond, "-" if case == "paplay" else build, case)
+                key = (cond, "-" if case in CLIENTS else build, case)
                 if key not in runs:
                     continue
                 values = [float(v) for v in runs[key] if v != "-"]

@@ -11,7 +11,14 @@
 #   idle        from silence after a long idle: more than 15 s since the program's last sound
 #               (each build runs a few programs that take this case in turn, so that the wait
 #               costs no time; other programs play meanwhile, so the server itself is not idle);
-#   paplay      paplay's start, from its start to its first frame.
+#   paplay      paplay's start, from its start to its first frame;
+#   floor       no program: a client kept playing silence writes a burst where the server reads
+#               next (ReadIndexWriter), from the line that asks for it to its first frame: the
+#               soonest any client of the server is heard with the program's buffer, the mark the
+#               cases above are read against. Its stream plays through the condition, beside the
+#               programs' streams. On PulseAudio it reads below zero: the monitor passes
+#               on what the sink mixes before it is due, so the watch dates frames early there
+#               (every case alike).
 # Every file the key lands on starts with a ramp far louder than the quiet tone, so its first
 # frame is the first above NEW_LEVEL. In four conditions, each with a server of its own:
 #   pa5       PulseAudio, the null sink held at 5 ms by the keep-alive recorder
@@ -43,7 +50,7 @@ if [ -n "${2:-}" ] && [ "$2" != - ]; then
 fi
 rounds=${3:-16}
 pulse_installed || skip "pulseaudio, pactl, parec or sox not found"
-e2e_setup x paplay python3 InputPlayer FirstSound
+e2e_setup x paplay python3 InputPlayer FirstSound ReadIndexWriter
 here=$(cd "$(dirname "$0")" && pwd)
 conditions=${CUT_CONDITIONS:-pa5 pa20 pw-small pw-1024}
 if ! TONKARO_SOUND_SERVER=pipewire pulse_installed; then
@@ -75,6 +82,7 @@ play() { # action...
     echo "$*" >&"${INPUT[1]}" && read -r _ <&"${INPUT[0]}"
 }
 now_us() { echo "${EPOCHREALTIME/[.,]/}"; }
+sleep_ms() { sleep "$(($1 / 1000)).$(printf %03d $(($1 % 1000)))"; }
 
 PROGRAMS=()
 stop_programs() {
@@ -130,6 +138,33 @@ measure() { # build case action...
 
 paplay_start() { paplay "$W/files/b.wav"; }
 
+# The floor's client, one a condition, asked through two pipes (fd 7 and 8) so that a burst costs
+# no process start either.
+FLOOR_PID=
+floor_begin() {
+    local minreq=0
+    [ "$TONKARO_SOUND_SERVER" = pipewire ] && minreq=1 # as the program asks there
+    rm -f "$W/floor.in" "$W/floor.out"
+    mkfifo "$W/floor.in" "$W/floor.out"
+    "$TONKARO_TOOLS/ReadIndexWriter" "$minreq" <"$W/floor.in" >"$W/floor.out" 2>>"$TONKARO_LOG" &
+    FLOOR_PID=$!
+    exec 7>"$W/floor.in" 8<"$W/floor.out"
+    local answer=notready end=$(($(now_ms) + 5000))
+    while [ "$answer" != ok ] && [ "$(now_ms)" -lt "$end" ]; do
+        sleep 0.1
+        echo go >&7 && read -r answer <&8
+    done
+    [ "$answer" = ok ]
+}
+floor_end() {
+    [ -n "$FLOOR_PID" ] || return 0
+    kill "$FLOOR_PID" 2>/dev/null && wait "$FLOOR_PID" 2>/dev/null
+    exec 7>&- 8<&-
+    FLOOR_PID=
+}
+floor_start() { echo go >&7 && read -r _ <&8; }
+e2e_at_exit floor_end
+
 # One round of one build's cases, on its programs.
 round_of() { # build round
     local b=$1 w=${WARM[$1]} idle
@@ -155,7 +190,7 @@ round_of() { # build round
     idle=$b-$(($2 % IDLE_PROGRAMS))
     local wait=$((LAST_SOUND[$idle] + IDLE_MS - $(now_ms)))
     [ "$wait" -lt "$QUIET_GAP_MS" ] && wait=$QUIET_GAP_MS
-    sleep "$((wait / 1000)).$(printf %03d $((wait % 1000)))"
+    sleep_ms "$wait"
     to_front "${IDLE_WINDOW[$idle]}"
     measure "$b" idle play key Down
     sleep 0.2
@@ -169,6 +204,7 @@ declare -A WARM IDLE_WINDOW LAST_SOUND
 for cond in $conditions; do
     read -ra setting <<<"${SETTINGS[$cond]}"
     stop_programs
+    floor_end
     pulse_watch_stop
     pulse_stop
     for word in "${setting[@]}"; do
@@ -188,6 +224,8 @@ for cond in $conditions; do
             LAST_SOUND[$b-$i]=$(now_ms)
         done
     done
+    floor_begin || fail "$cond: the floor's client did not start"
+    sleep 0.5 # its start-up bursts heard out
     pulse_watch_first "$W/onsets" "$watch_msec" "$NEW_LEVEL" /dev/null "$QUIET_MS" || fail "the monitor watch did not attach"
     echo "--- $cond: $rounds rounds" >&2
     for r in $(seq "$rounds"); do
@@ -198,9 +236,13 @@ for cond in $conditions; do
             round_of "$b" "$r"
         done
         measure - paplay paplay_start
+        sleep_ms "$QUIET_GAP_MS"
+        measure - floor floor_start
+        sleep_ms "$QUIET_GAP_MS"
     done
 done
 stop_programs
+floor_end
 
 python3 "$here/cut_latency.py" report "$W/runs"
 echo "builds: now = $E2E_BUILD${BIN[earlier]:+, earlier = $(dirname "${BIN[earlier]}")}"
