@@ -138,8 +138,8 @@ measure() { # build case action...
 
 paplay_start() { paplay "$W/files/b.wav"; }
 
-# The floor's client, one a condition, asked through two pipes (fd 7 and 8) so that a burst costs
-# no process start either.
+# The floor's client, one a condition, asked through two named pipes (fd 7 and 8) so that a burst
+# costs no process start either; not a second coproc, which bash does not keep apart from the first.
 FLOOR_PID=
 floor_begin() {
     local minreq=0
