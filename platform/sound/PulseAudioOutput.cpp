@@ -22,10 +22,6 @@ namespace plat
 
 namespace
 {
-// How long the old sound plays on while the next one's file is being opened, before it fades out
-// anyway; a file that takes longer (a slow share) is heard when it comes.
-constexpr int ReaderGraceMilliseconds = 15;
-
 void Wake(int fd)
 {
     const std::uint64_t one = 1;

@@ -5,7 +5,6 @@
 
 #include "platform/sound/SoundOutput.h"
 
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -32,26 +31,6 @@ namespace plat
 class PulseAudioOutput : public SoundOutput
 {
 public:
-    static constexpr int ConnectTimeoutMilliseconds = 1000;
-    // How long the stream is kept playing silence after the last sound. Both PulseAudio and PipeWire
-    // suspend an idle sink after 5 s of their own; a stream kept longer would hold the device open
-    // against the desktop's setting, and one let go sooner would make a start after a short pause
-    // pay for a new stream.
-    static constexpr int IdleMilliseconds = 5000;
-
-    // What happened to a sound, reported on the output's thread (for tests and benchmarks).
-    enum class Event {
-        Started,   // the server began to play it
-        Ended,     // it is over: the next sound took its place in the stream, it was heard to its end (played
-                   // out, or faded out after a stop), or its stream is gone (lost with the server, or given
-                   // up on a server that hung); also a sound that only waited for the server in a stream
-                   // with nothing else in it
-        Dropped,   // it never got into a stream: its file could not be played, no server, a server that did
-                   // not answer, or replaced while waiting for the sound before to end
-        Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
-    };
-    using EventHook = std::function<void(Event)>;
-
     PulseAudioOutput();
     // Ends the thread without waiting for the sound or the server; safe at process exit while a
     // sound plays.
@@ -62,8 +41,7 @@ public:
     bool Play(SoundFile file) override;
     void Stop() override;
 
-    // The hook runs on the output's thread and must not call back into the output.
-    void SetEventHook(EventHook hook);
+    void SetEventHook(EventHook hook) override;
 
 private:
     class Engine;

@@ -6,6 +6,7 @@
 #include "platform/sound/CutPlan.h"
 #include "platform/sound/PulseConnection.h"
 #include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundReader.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ constexpr pa_usec_t WakeRoomMicroseconds = 1000;
 // the longest a sink runs at (2 s blocks), within 8 MB.
 constexpr int HistoryMilliseconds = 2500;
 constexpr std::size_t MostHistorySamples = std::size_t{2} << 20;
-constexpr pa_usec_t LongestWait = 2500 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t LongestWait = SoundOutput::LongestEndWaitMilliseconds * PA_USEC_PER_MSEC;
 
 pa_usec_t Since(const timeval& then)
 {

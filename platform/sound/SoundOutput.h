@@ -5,6 +5,7 @@
 
 #include "platform/sound/SoundFile.h"
 
+#include <functional>
 #include <memory>
 
 namespace plat
@@ -34,6 +35,32 @@ public:
     // neither clicks. The two are one length today; an output takes each from here.
     static constexpr int StopFadeMilliseconds = 5;
     static constexpr int CutFadeMilliseconds = 5;
+    // How long an output waits for a server that takes the connection but does not answer: also
+    // the wait of a sound for the server, and for a new stream to be ready.
+    static constexpr int ConnectTimeoutMilliseconds = 1000;
+    // How long the stream is kept playing silence after the last sound. Both PulseAudio and PipeWire
+    // suspend an idle sink after 5 s of their own; a stream kept longer would hold the device open
+    // against the desktop's setting, and one let go sooner would make a start after a short pause
+    // pay for a new stream.
+    static constexpr int IdleMilliseconds = 5000;
+    // How long the old sound plays on while the next one's file is being opened, before it fades
+    // out anyway; a file that takes longer (a slow share) is heard when it comes.
+    static constexpr int ReaderGraceMilliseconds = 15;
+    // The longest an output waits to hear a sound's end, whatever the server says of its delay.
+    static constexpr int LongestEndWaitMilliseconds = 2500;
+
+    // What happened to a sound, reported on the output's thread (for tests and benchmarks).
+    enum class Event {
+        Started,   // the server began to play it
+        Ended,     // it is over: the next sound took its place in the stream, it was heard to its end (played
+                   // out, or faded out after a stop), or its stream is gone (lost with the server, or given
+                   // up on a server that hung); also a sound that only waited for the server in a stream
+                   // with nothing else in it
+        Dropped,   // it never got into a stream: its file could not be played, no server, a server that did
+                   // not answer, or replaced while waiting for the sound before to end
+        Underflow, // the server ran out of data while playing it (a gap was heard; the machine was too busy)
+    };
+    using EventHook = std::function<void(Event)>;
 
     virtual ~SoundOutput() = default;
 
@@ -42,6 +69,9 @@ public:
     // the background.
     virtual bool Play(SoundFile file) = 0;
     virtual void Stop() = 0;
+    // What happens to each sound is reported to `hook` from now on, on an output's thread; the hook
+    // must not call back into the output. An output with nothing to report ignores it.
+    virtual void SetEventHook(EventHook /*hook*/) {}
 
     // The one output every request goes to. Unless one was installed, the first call creates the
     // PulseAudio output, which the program always uses.
