@@ -5,16 +5,13 @@
 
 #include "platform/sound/PulseConnection.h"
 #include "platform/sound/PulseStream.h"
+#include "platform/sound/SoundEngine.h"
 #include "platform/sound/SoundReader.h"
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <pulse/pulseaudio.h>
 #include <sys/eventfd.h>
-#include <thread>
 #include <unistd.h>
 
 namespace plat
@@ -22,7 +19,7 @@ namespace plat
 
 namespace
 {
-void Wake(int fd)
+void WakeLoop(int fd)
 {
     const std::uint64_t one = 1;
     [[maybe_unused]] auto written = ::write(fd, &one, sizeof one);
@@ -52,39 +49,19 @@ timeval After(int milliseconds)
 //     fade out there.
 // After its last sound the stream plays silence, so that the next sound is a cut as well, until it
 // has been quiet for IdleMilliseconds: then it goes, and the sink may suspend.
-class PulseAudioOutput::Engine final : private PulseStream::Listener
+class PulseAudioOutput::Engine final : public SoundEngine, private PulseStream::Listener
 {
 public:
     Engine() : wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
-    ~Engine()
+    ~Engine() override
     {
         if (wakeFd_ >= 0)
             ::close(wakeFd_);
     }
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
-    bool Usable() const { return wakeFd_ >= 0; }
-
-    void PostPlay(SoundFile file) { Post(Request::Play, std::move(file)); }
-    void PostStop() { Post(Request::Stop, std::nullopt); }
-    void PostQuit() { Post(Request::Quit, std::nullopt); }
-
-    void SetEventHook(EventHook hook)
-    {
-        std::lock_guard lock(hookMutex_);
-        hook_ = std::move(hook);
-    }
-
-    void Run();
-    bool WaitUntilDone(std::chrono::milliseconds limit)
-    {
-        std::unique_lock lock(doneMutex_);
-        return doneChanged_.wait_for(lock, limit, [this] { return done_; });
-    }
+    bool Usable() const override { return wakeFd_ >= 0; }
 
 private:
-    enum class Request { None, Play, Stop, Quit };
     // What the latest request still owes the sound in the stream.
     enum class Owed {
         Nothing,
@@ -93,7 +70,8 @@ private:
         WhereKnown, // ... and the report came (or the server could give none)
     };
 
-    void Post(Request request, std::optional<SoundFile> file);
+    void Wake() override;
+    void Run() override;
     void TakeRequest();
     void TakeUp(std::optional<SoundFile> file);
     void Advance();
@@ -109,7 +87,6 @@ private:
     void StartGrace();
     void StartTimer(pa_time_event*& timer, int milliseconds, pa_time_event_cb_t fired);
     void StopTimer(pa_time_event*& timer);
-    void Report(Event event);
     void TearDown();
 
     void StreamReady() override;
@@ -124,16 +101,8 @@ private:
     static void OnGraceOver(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
     static void OnIdle(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self);
 
-    // Shared with the requesting threads.
+    // Shared with the requesting threads and the readers.
     int wakeFd_;
-    std::mutex mailboxMutex_;
-    Request request_ = Request::None;
-    std::optional<SoundFile> requested_;
-    std::mutex hookMutex_;
-    EventHook hook_;
-    std::mutex doneMutex_;
-    std::condition_variable doneChanged_;
-    bool done_ = false;
 
     // The thread's own.
     pa_mainloop* loop_ = nullptr;
@@ -154,21 +123,9 @@ private:
     pa_time_event* idle_ = nullptr;
 };
 
-// Requests collapse: only the latest counts, so a play followed by a stop before the thread woke
-// up is a stop, and a quit wins over everything. The file a request replaces is released after
-// the mailbox is unlocked: closing its folder's handle may take the file system's time.
-void PulseAudioOutput::Engine::Post(Request request, std::optional<SoundFile> file)
+void PulseAudioOutput::Engine::Wake()
 {
-    std::optional<SoundFile> releasedOutsideTheLock;
-    {
-        std::lock_guard lock(mailboxMutex_);
-        if (request_ == Request::Quit)
-            return;
-        releasedOutsideTheLock = std::move(requested_);
-        request_ = request;
-        requested_ = std::move(file);
-    }
-    Wake(wakeFd_);
+    WakeLoop(wakeFd_);
 }
 
 void PulseAudioOutput::Engine::Run()
@@ -183,9 +140,6 @@ void PulseAudioOutput::Engine::Run()
         pa_mainloop_run(loop_, &result);
         TearDown();
     }
-    std::lock_guard lock(doneMutex_);
-    done_ = true;
-    doneChanged_.notify_all();
 }
 
 // Nothing is reported from here on: whoever listened may be going away with the output. Readers
@@ -216,16 +170,8 @@ void PulseAudioOutput::Engine::OnWake(pa_mainloop_api*, pa_io_event*, int fd, pa
 
 void PulseAudioOutput::Engine::TakeRequest()
 {
-    Request request;
     std::optional<SoundFile> file;
-    {
-        std::lock_guard lock(mailboxMutex_);
-        request = request_;
-        file = std::move(requested_);
-        if (request_ != Request::Quit)
-            request_ = Request::None;
-    }
-    switch (request) {
+    switch (SoundEngine::TakeRequest(file)) {
     case Request::None:
         return;
     case Request::Quit:
@@ -245,7 +191,7 @@ void PulseAudioOutput::Engine::TakeUp(std::optional<SoundFile> file)
     DropNext();
     if (file) {
         next_ = std::make_unique<SoundReader>(
-            std::move(*file), [fd = wakeFd_] { Wake(fd); }, SoundReader::Conversion::ToOutputFormat);
+            std::move(*file), [fd = wakeFd_] { WakeLoop(fd); }, SoundReader::Conversion::ToOutputFormat);
         StopTimer(idle_);
     }
     owed_ = stream_ && stream_->HasSound() ? Owed::End : Owed::Nothing;
@@ -506,52 +452,8 @@ void PulseAudioOutput::Engine::OnGraceOver(pa_mainloop_api* api, pa_time_event* 
     engine->Advance();
 }
 
-void PulseAudioOutput::Engine::Report(Event event)
-{
-    std::lock_guard lock(hookMutex_);
-    if (hook_)
-        hook_(event);
-}
-
 // --- The output -------------------------------------------------------------------------------
 
-PulseAudioOutput::PulseAudioOutput() : engine_(std::make_shared<Engine>())
-{
-    if (!engine_->Usable())
-        return;
-    // The thread keeps the engine alive, so it may outlive this object if it has to be let go.
-    thread_ = std::thread([engine = engine_] { engine->Run(); });
-}
-
-// The loop ends within a moment: no file is read on its thread. The wait is bounded all the same,
-// so that leaving the program never hangs.
-PulseAudioOutput::~PulseAudioOutput()
-{
-    if (!thread_.joinable())
-        return;
-    engine_->PostQuit();
-    if (engine_->WaitUntilDone(std::chrono::milliseconds(500)))
-        thread_.join();
-    else
-        thread_.detach();
-}
-
-bool PulseAudioOutput::Play(SoundFile file)
-{
-    if (engine_->Usable())
-        engine_->PostPlay(std::move(file));
-    return true;
-}
-
-void PulseAudioOutput::Stop()
-{
-    if (engine_->Usable())
-        engine_->PostStop();
-}
-
-void PulseAudioOutput::SetEventHook(EventHook hook)
-{
-    engine_->SetEventHook(std::move(hook));
-}
+PulseAudioOutput::PulseAudioOutput() : EngineOutput(std::make_shared<Engine>()) {}
 
 } // namespace plat

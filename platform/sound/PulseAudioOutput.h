@@ -3,10 +3,7 @@
 
 #pragma once
 
-#include "platform/sound/SoundOutput.h"
-
-#include <memory>
-#include <thread>
+#include "platform/sound/EngineOutput.h"
 
 namespace plat
 {
@@ -28,25 +25,13 @@ namespace plat
 // itself has long returned), and is not heard when the server wakes up; the deadline is generous
 // enough for a first connection on a slow machine. A later request connects again, so sound comes
 // back with the server.
-class PulseAudioOutput : public SoundOutput
+class PulseAudioOutput : public EngineOutput
 {
 public:
     PulseAudioOutput();
-    // Ends the thread without waiting for the sound or the server; safe at process exit while a
-    // sound plays.
-    ~PulseAudioOutput() override;
-    PulseAudioOutput(const PulseAudioOutput&) = delete;
-    PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
-
-    bool Play(SoundFile file) override;
-    void Stop() override;
-
-    void SetEventHook(EventHook hook) override;
 
 private:
     class Engine;
-    std::shared_ptr<Engine> engine_;
-    std::thread thread_;
 };
 
 } // namespace plat
