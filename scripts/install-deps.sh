@@ -14,8 +14,9 @@ group=${1:-test}
 run_packages=(
     # build; make is in build-essential, for CMake's default generator
     build-essential cmake ninja-build pkg-config
-    # the libraries the program links: Qt, libsndfile, the PulseAudio client, the resampler
-    qt6-base-dev qt6-base-dev-tools libsndfile1-dev libpulse-dev libsoxr-dev
+    # the libraries the program links: Qt, libsndfile, the PulseAudio and PipeWire clients, the
+    # resampler
+    qt6-base-dev qt6-base-dev-tools libsndfile1-dev libpulse-dev libpipewire-0.3-dev libsoxr-dev
     # the window's size limits told to a Wayland compositor: Qt's native window handles, the
     # client library and the window protocol
     qt6-base-private-dev libwayland-dev wayland-protocols

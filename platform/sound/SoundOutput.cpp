@@ -3,7 +3,7 @@
 
 #include "platform/sound/SoundOutput.h"
 
-#include "platform/sound/PulseAudioOutput.h"
+#include "platform/sound/PipeWireOutput.h"
 
 #include <mutex>
 
@@ -15,8 +15,8 @@ namespace
 
 std::mutex selectionMutex;
 
-// Destroyed at exit like any static, also while a sound plays: the PulseAudio output's destructor
-// ends its thread without waiting for the sound or the server.
+// Destroyed at exit like any static, also while a sound plays: the output's destructor ends its
+// thread without waiting for the sound or the server.
 std::shared_ptr<SoundOutput>& Selected()
 {
     static std::shared_ptr<SoundOutput> output;
@@ -30,7 +30,7 @@ std::shared_ptr<SoundOutput> SoundOutput::Current()
     std::lock_guard lock(selectionMutex);
     auto& output = Selected();
     if (!output)
-        output = std::make_shared<PulseAudioOutput>();
+        output = std::make_shared<PipeWireOutput>();
     return output;
 }
 

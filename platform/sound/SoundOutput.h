@@ -74,7 +74,8 @@ public:
     virtual void SetEventHook(EventHook /*hook*/) {}
 
     // The one output every request goes to. Unless one was installed, the first call creates the
-    // PulseAudio output, which the program always uses.
+    // server's output, which the program always uses: PipeWire's where PipeWire plays sound, and
+    // PulseAudio's elsewhere (see PipeWireOutput).
     static std::shared_ptr<SoundOutput> Current();
 
     // Replaces the output (tests install a capture output); nullptr goes back to the default.

@@ -284,16 +284,23 @@ void PulseServer::Kill()
     EndChild(graphPid_, SIGKILL);
 }
 
+// On PipeWire the graph stops too: programs talk to it as well as to its PulseAudio service.
 void PulseServer::Freeze()
 {
-    if (Running())
-        ::kill(serverPid_, SIGSTOP);
+    if (!Running())
+        return;
+    if (graphPid_ > 0)
+        ::kill(graphPid_, SIGSTOP);
+    ::kill(serverPid_, SIGSTOP);
 }
 
 void PulseServer::Thaw()
 {
-    if (Running())
-        ::kill(serverPid_, SIGCONT);
+    if (!Running())
+        return;
+    if (graphPid_ > 0)
+        ::kill(graphPid_, SIGCONT);
+    ::kill(serverPid_, SIGCONT);
 }
 
 // Whether the server has not ended, asked without waiting for it (it stays to be waited for). In a

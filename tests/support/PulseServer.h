@@ -68,8 +68,8 @@ public:
     bool Start();
     // Ends the server at once, the way a crash would.
     void Kill();
-    // Stops the server's process and lets it go on: while frozen it is a hung server, whose socket
-    // still takes connections but which answers nothing.
+    // Stops the server's process (on PipeWire, the graph's too) and lets it go on: while frozen it is
+    // a hung server, whose socket still takes connections but which answers nothing.
     void Freeze();
     void Thaw();
     bool Running() const;

@@ -38,10 +38,11 @@
 #   pulse_prepare                make the private folder and export the variables of pulse_start, but
 #                                start no server: programs started now find none, and find the one a
 #                                later pulse_start brings up
-#   pulse_freeze / pulse_thaw    stop the server's process (SIGSTOP; on PipeWire, pipewire-pulse, the
-#                                one programs talk to) and let it go on: a hung server,
-#                                whose socket still takes connections but never answers (thaw it
-#                                before pulse_stop, which cannot end a stopped server)
+#   pulse_freeze / pulse_thaw    stop the server's process (SIGSTOP; on PipeWire, pipewire-pulse and
+#                                the graph, pipewire, the two that programs talk to) and let it go
+#                                on: a hung server, whose socket still takes connections but never
+#                                answers (thaw it before pulse_stop, which cannot end a stopped
+#                                server)
 #   pulse_stop                   stop everything and remove the private folder
 #   pulse_environment            print NAME=VALUE lines, one a variable: the private folder and the
 #                                server's and keep-alive recorder's process ids (PULSE_DIR, PULSE_PID,
@@ -231,10 +232,12 @@ pulse_kill() {
 }
 
 pulse_freeze() {
+    _pulse_on_pipewire && [ -n "${PIPEWIRE_PID:-}" ] && kill -STOP "$PIPEWIRE_PID"
     [ -n "${PULSE_PID:-}" ] && kill -STOP "$PULSE_PID"
 }
 
 pulse_thaw() {
+    _pulse_on_pipewire && [ -n "${PIPEWIRE_PID:-}" ] && kill -CONT "$PIPEWIRE_PID"
     [ -n "${PULSE_PID:-}" ] && kill -CONT "$PULSE_PID"
 }
 

@@ -357,8 +357,7 @@ TEST_F(PulseAudioOutputTest, LeavingTheProgramWhileASoundPlaysNeitherHangsNorCra
                 // output with the statics.
                 EventLog played;
                 if (hung) {
-                    std::dynamic_pointer_cast<PulseAudioOutput>(SoundOutput::Current())
-                        ->SetEventHook([&played](Event e) { played.Add(e); });
+                    SoundOutput::Current()->SetEventHook([&played](Event e) { played.Add(e); });
                     PlaySoundA(shortTone.c_str(), nullptr, Play);
                     played.WaitFor(Event::Ended, 1); // connected and played out
                     server_.Freeze();

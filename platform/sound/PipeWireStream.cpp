@@ -1,0 +1,236 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "platform/sound/PipeWireStream.h"
+
+#include "platform/sound/SoundReader.h"
+
+#include <atomic>
+#include <pipewire/pipewire.h>
+#include <spa/param/audio/format-utils.h>
+#include <spa/pod/builder.h>
+#include <string>
+
+namespace plat
+{
+
+namespace
+{
+// The latency the stream asks of the graph: what the PulseAudio protocol's service asks for the
+// same program's stream (its 50 ms buffer), so a desktop's graph runs no faster for us on either.
+constexpr int NodeLatencyMilliseconds = 20;
+
+spa_audio_channel ChannelOf(Speaker speaker)
+{
+    switch (speaker) {
+    case Speaker::Mono:
+        return SPA_AUDIO_CHANNEL_MONO;
+    case Speaker::FrontLeft:
+        return SPA_AUDIO_CHANNEL_FL;
+    case Speaker::FrontRight:
+        return SPA_AUDIO_CHANNEL_FR;
+    case Speaker::FrontCenter:
+        return SPA_AUDIO_CHANNEL_FC;
+    case Speaker::LowFrequency:
+        return SPA_AUDIO_CHANNEL_LFE;
+    case Speaker::BackLeft:
+        return SPA_AUDIO_CHANNEL_RL;
+    case Speaker::BackRight:
+        return SPA_AUDIO_CHANNEL_RR;
+    case Speaker::FrontLeftOfCenter:
+        return SPA_AUDIO_CHANNEL_FLC;
+    case Speaker::FrontRightOfCenter:
+        return SPA_AUDIO_CHANNEL_FRC;
+    case Speaker::BackCenter:
+        return SPA_AUDIO_CHANNEL_RC;
+    case Speaker::SideLeft:
+        return SPA_AUDIO_CHANNEL_SL;
+    case Speaker::SideRight:
+        return SPA_AUDIO_CHANNEL_SR;
+    case Speaker::TopCenter:
+        return SPA_AUDIO_CHANNEL_TC;
+    case Speaker::TopFrontLeft:
+        return SPA_AUDIO_CHANNEL_TFL;
+    case Speaker::TopFrontCenter:
+        return SPA_AUDIO_CHANNEL_TFC;
+    case Speaker::TopFrontRight:
+        return SPA_AUDIO_CHANNEL_TFR;
+    case Speaker::TopBackLeft:
+        return SPA_AUDIO_CHANNEL_TRL;
+    case Speaker::TopBackCenter:
+        return SPA_AUDIO_CHANNEL_TRC;
+    case Speaker::TopBackRight:
+        return SPA_AUDIO_CHANNEL_TRR;
+    case Speaker::Other:
+        break;
+    }
+    return SPA_AUDIO_CHANNEL_UNKNOWN;
+}
+
+pw_properties* StreamProperties(int sampleRate)
+{
+    const std::string latency =
+        std::to_string(sampleRate * NodeLatencyMilliseconds / 1000) + "/" + std::to_string(sampleRate);
+    return pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE,
+                             "Music", PW_KEY_APP_NAME, "Tonkaro", PW_KEY_NODE_NAME, "Tonkaro",
+                             PW_KEY_NODE_LATENCY, latency.c_str(), nullptr);
+}
+} // namespace
+
+struct PipeWireStream::Hook {
+    spa_hook hook{};
+};
+
+namespace
+{
+// What the data thread tells the output's thread of a block.
+struct Block {
+    std::uint64_t serial;
+    SoundMix::Rendered rendered;
+    std::chrono::microseconds heardIn;
+};
+
+std::uint64_t NextSerial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+} // namespace
+
+PipeWireStream::PipeWireStream(const OutputFormat& format, Listener& listener)
+    : format_(format), listener_(listener), serial_(NextSerial()), mix_(format.Channels()),
+      hook_(std::make_unique<Hook>())
+{
+}
+
+std::unique_ptr<PipeWireStream> PipeWireStream::Create(pw_core* core, const OutputFormat& format,
+                                                       Listener& listener)
+{
+    if (!core || format.Channels() <= 0 || format.Channels() > static_cast<int>(SPA_AUDIO_MAX_CHANNELS) ||
+        format.sampleRate <= 0)
+        return nullptr;
+    std::unique_ptr<PipeWireStream> stream(new PipeWireStream(format, listener));
+    stream->ownerLoop_ = pw_context_get_main_loop(pw_core_get_context(core));
+    stream->stream_ = pw_stream_new(core, "Tonkaro", StreamProperties(format.sampleRate));
+    if (!stream->stream_)
+        return nullptr;
+    static const pw_stream_events events = [] {
+        pw_stream_events e{};
+        e.version = PW_VERSION_STREAM_EVENTS;
+        e.state_changed = [](void* self, pw_stream_state old, pw_stream_state state, const char* error) {
+            OnStateChanged(self, old, state, error);
+        };
+        e.process = &OnProcess;
+        return e;
+    }();
+    pw_stream_add_listener(stream->stream_, &stream->hook_->hook, &events, stream.get());
+
+    spa_audio_info_raw info{};
+    info.format = SPA_AUDIO_FORMAT_F32;
+    info.rate = static_cast<std::uint32_t>(format.sampleRate);
+    info.channels = static_cast<std::uint32_t>(format.Channels());
+    for (int i = 0; i < format.Channels(); ++i)
+        info.position[i] = ChannelOf(format.speakers[static_cast<std::size_t>(i)]);
+    std::uint8_t buffer[1024];
+    spa_pod_builder builder{};
+    spa_pod_builder_init(&builder, buffer, sizeof buffer);
+    const spa_pod* params[] = {spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
+    const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    if (pw_stream_connect(stream->stream_, PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1) < 0)
+        return nullptr;
+    return stream;
+}
+
+PipeWireStream::~PipeWireStream()
+{
+    // Destroying it takes it off the data thread first, and its listeners with it.
+    if (stream_)
+        pw_stream_destroy(stream_);
+}
+
+void PipeWireStream::OnStateChanged(void* self, int, int state, const char*)
+{
+    auto* stream = static_cast<PipeWireStream*>(self);
+    switch (static_cast<pw_stream_state>(state)) {
+    case PW_STREAM_STATE_STREAMING:
+        stream->phase_ = Phase::Running;
+        return;
+    case PW_STREAM_STATE_ERROR:
+    case PW_STREAM_STATE_UNCONNECTED:
+        stream->listener_.StreamDone();
+        return;
+    default:
+        return;
+    }
+}
+
+void PipeWireStream::OnProcess(void* self)
+{
+    static_cast<PipeWireStream*>(self)->Process();
+}
+
+// The server wants its next block: as many frames as it asked for, or the buffer's room.
+void PipeWireStream::Process()
+{
+    pw_buffer* buffer = pw_stream_dequeue_buffer(stream_);
+    if (!buffer)
+        return;
+    spa_data& data = buffer->buffer->datas[0];
+    const auto stride =
+        static_cast<std::uint32_t>(sizeof(float)) * static_cast<std::uint32_t>(format_.Channels());
+    if (!data.data || !data.chunk) {
+        pw_stream_queue_buffer(stream_, buffer);
+        return;
+    }
+    Frames frames = data.maxsize / stride;
+    if (buffer->requested > 0 && static_cast<Frames>(buffer->requested) < frames)
+        frames = static_cast<Frames>(buffer->requested);
+    Block block{serial_, {}, UntilHeard()};
+    {
+        std::lock_guard lock(mixMutex_);
+        block.rendered = mix_.Render(static_cast<float*>(data.data), frames);
+    }
+    data.chunk->offset = 0;
+    data.chunk->stride = static_cast<std::int32_t>(stride);
+    data.chunk->size = static_cast<std::uint32_t>(frames) * stride;
+    buffer->size = static_cast<std::uint64_t>(frames);
+    pw_stream_queue_buffer(stream_, buffer);
+    if (block.rendered.started || block.rendered.ended)
+        pw_loop_invoke(ownerLoop_, &OnBlockRendered, 0, &block, sizeof block, false, &listener_);
+}
+
+// On the output's thread: the listener outlives its streams, so the block is told to it even
+// when its stream is gone meanwhile.
+int PipeWireStream::OnBlockRendered(spa_loop*, bool, std::uint32_t, const void* data, std::size_t,
+                                    void* listener)
+{
+    const auto* block = static_cast<const Block*>(data);
+    static_cast<Listener*>(listener)->BlockRendered(block->serial, block->rendered, block->heardIn);
+    return 0;
+}
+
+bool PipeWireStream::HasSound() const
+{
+    std::lock_guard lock(mixMutex_);
+    return mix_.HasSound();
+}
+
+PipeWireStream::Cut PipeWireStream::CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames)
+{
+    std::lock_guard lock(mixMutex_);
+    const bool heard = mix_.CutTo(std::move(next), fadeFrames);
+    return {heard, mix_.Cuts()};
+}
+
+// What the stream has queued before this block, and the graph's delay to the device after it.
+std::chrono::microseconds PipeWireStream::UntilHeard() const
+{
+    pw_time time{};
+    if (pw_stream_get_time_n(stream_, &time, sizeof time) < 0 || time.rate.denom == 0)
+        return {};
+    const double delaySeconds = static_cast<double>(time.delay) * time.rate.num / time.rate.denom;
+    const double queuedSeconds = static_cast<double>(time.queued + time.buffered) / format_.sampleRate;
+    return std::chrono::microseconds(static_cast<std::int64_t>((delaySeconds + queuedSeconds) * 1e6));
+}
+
+} // namespace plat

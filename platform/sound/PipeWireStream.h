@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 The Tonkaro developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "platform/sound/OutputFormat.h"
+#include "platform/sound/SoundMix.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+struct pw_core;
+struct pw_loop;
+struct pw_stream;
+struct spa_loop;
+
+namespace plat
+{
+
+// The one playback stream on PipeWire, in the graph's rate and the default sink's speakers (float
+// samples), so that every sound, whatever its file's format, goes into it (see SoundReader). The
+// graph asks for each block as it runs, on its data thread, and the block is rendered then from the
+// mix (see SoundMix): a sound cut in is heard from the next block the graph takes, with nothing to
+// time, and between sounds the blocks are silence, so the next sound costs no new stream. The owner
+// lets it go when it has been silent for a while.
+//
+// Everything but the rendering runs on the output's thread; the mix is shared with the data thread
+// under a lock held only to render a block or to make a cut, and what a block did is told to the
+// owner on the output's thread.
+class PipeWireStream
+{
+public:
+    enum class Phase {
+        Connecting, // asked of the server, not yet running
+        Running,    // the graph takes its blocks
+    };
+
+    // What the stream tells its owner, on the output's thread.
+    class Listener
+    {
+    public:
+        // A block of the stream `serial` was rendered; `heardIn` is how long until its first frame is
+        // heard. It may come after that stream is gone.
+        virtual void BlockRendered(std::uint64_t serial, const SoundMix::Rendered& rendered,
+                                   std::chrono::microseconds heardIn) = 0;
+        // It failed, or the server let it go: it has to go.
+        virtual void StreamDone() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+
+    // Asks the server for a stream in `format`; nullptr when it refuses at once.
+    static std::unique_ptr<PipeWireStream> Create(pw_core* core, const OutputFormat& format,
+                                                  Listener& listener);
+    // The stream leaves the server; nothing more is reported.
+    ~PipeWireStream();
+    PipeWireStream(const PipeWireStream&) = delete;
+    PipeWireStream& operator=(const PipeWireStream&) = delete;
+
+    Phase CurrentPhase() const { return phase_; }
+    const OutputFormat& Format() const { return format_; }
+    // Tells this stream's blocks from those of the streams before it.
+    std::uint64_t Serial() const { return serial_; }
+
+    // The mix's, under its lock (see SoundMix): HasSound(), CutTo() and the cut it made.
+    bool HasSound() const;
+    struct Cut {
+        bool heard;        // the sound cut off had been heard
+        std::uint64_t cut; // the cut's number, as the blocks it shapes give it
+    };
+    Cut CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames);
+
+private:
+    PipeWireStream(const OutputFormat& format, Listener& listener);
+
+    void Process();
+    std::chrono::microseconds UntilHeard() const;
+
+    static void OnStateChanged(void* self, int old, int state, const char* error);
+    static void OnProcess(void* self);
+    static int OnBlockRendered(spa_loop*, bool, std::uint32_t, const void* block, std::size_t,
+                               void* listener);
+
+    OutputFormat format_;
+    Listener& listener_;
+    std::uint64_t serial_;
+    mutable std::mutex mixMutex_;
+    SoundMix mix_;
+    Phase phase_ = Phase::Connecting;
+    pw_stream* stream_ = nullptr;
+    pw_loop* ownerLoop_ = nullptr;
+    struct Hook;
+    std::unique_ptr<Hook> hook_;
+};
+
+} // namespace plat
