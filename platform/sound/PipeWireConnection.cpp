@@ -196,10 +196,11 @@ void PipeWireConnection::Drop()
     defaultSink_.clear();
 }
 
+// The owner lets go of its stream first, while the core the stream was made on is still there.
 void PipeWireConnection::Lose()
 {
-    Drop();
     lost_();
+    Drop();
 }
 
 // Every sink is bound, so that its speakers are told; the default metadata names the default one.
