@@ -10,8 +10,8 @@
 //   DecodeMemory  the same while the whole 1 GB file is decoded as fast as possible
 // Medians (and for PlayRequest the 95th percentile) are reported as counters; the files are made in a
 // temporary folder, the big one sparse.
+#include "platform/sound/PipeWireOutput.h"
 #include "platform/sound/PlaySound.h"
-#include "platform/sound/PulseAudioOutput.h"
 #include "platform/sound/SoundDecoder.h"
 
 #include <algorithm>
@@ -129,13 +129,14 @@ std::size_t ResidentKilobytes()
     return 0;
 }
 
-// The real output, with its reports turned into something a benchmark can wait for.
+// The program's output (PipeWire's own protocol on PipeWire, PulseAudio elsewhere), with its
+// reports turned into something a benchmark can wait for.
 class Listener
 {
 public:
-    using Event = plat::PulseAudioOutput::Event;
+    using Event = plat::SoundOutput::Event;
 
-    Listener() : output_(std::make_shared<plat::PulseAudioOutput>())
+    Listener() : output_(std::make_shared<plat::PipeWireOutput>())
     {
         output_->SetEventHook([this](Event event) {
             std::lock_guard lock(mutex_);
@@ -180,7 +181,7 @@ public:
     }
 
 private:
-    std::shared_ptr<plat::PulseAudioOutput> output_;
+    std::shared_ptr<plat::PipeWireOutput> output_;
     std::mutex mutex_;
     std::condition_variable changed_;
     int counts_[8] = {};

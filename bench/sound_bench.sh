@@ -1,7 +1,8 @@
 #!/bin/bash
 # SPDX-FileCopyrightText: 2026 The Tonkaro developers
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Runs the sound benchmarks against a private PulseAudio server with a null sink.
+# Runs the sound benchmarks against a private PulseAudio server with a null sink, or a private
+# PipeWire with TONKARO_SOUND_SERVER=pipewire.
 # Usage: bench/sound_bench.sh BUILD_DIR [benchmark options...]
 set -u
 source "$(dirname "$0")/../tests/e2e/lib/e2e.sh"
