@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <pipewire/pipewire.h>
+#include <string_view>
 
 namespace plat
 {
@@ -67,6 +68,17 @@ private:
 std::chrono::microseconds Milliseconds(int milliseconds)
 {
     return std::chrono::milliseconds(milliseconds);
+}
+
+// A server on another machine (or several to choose from): anything but a local socket. A local
+// socket is this machine's sound server, which is PipeWire's own service where PipeWire plays.
+bool NamesRemoteServer(const char* pulseServer)
+{
+    if (!pulseServer || !*pulseServer)
+        return false;
+    const std::string_view name(pulseServer);
+    const bool local = name.starts_with("unix:") || name.starts_with('/');
+    return !local || name.find_first_of(" \t") != std::string_view::npos;
 }
 
 // PipeWire's library is set up once for the process, and left set up: its plugins stay loaded.
@@ -139,6 +151,8 @@ private:
     static void OnIdle(void* self, std::uint64_t);
     static void OnEndHeard(void* self, std::uint64_t);
 
+    // Read once, where the output is made: the environment is not read on the engine's thread.
+    const bool pulseServerNamed_ = NamesRemoteServer(std::getenv("PULSE_SERVER"));
     // Shared with the requesting threads and the readers.
     pw_main_loop* mainLoop_ = nullptr;
     pw_loop* loop_ = nullptr;
@@ -243,8 +257,8 @@ void PipeWireOutput::Engine::TakeRequest()
 void PipeWireOutput::Engine::Play(SoundFile file)
 {
     DropWaiting();
-    if (connection_->Connecting() || (!connection_->Ready() && !std::getenv("PULSE_SERVER") &&
-                                      connection_->Connect() && connection_->Connecting())) {
+    if (connection_->Connecting() || (!connection_->Ready() && !pulseServerNamed_ && connection_->Connect() &&
+                                      connection_->Connecting())) {
         DropNext();
         FadeOut(CutFadeMilliseconds);
         waiting_ = std::move(file);
@@ -269,10 +283,10 @@ void PipeWireOutput::Engine::Stop()
     FadeOut(StopFadeMilliseconds);
 }
 
-// A PulseAudio server named in the environment is the user's choice, whatever else runs.
+// A PulseAudio server elsewhere named in the environment is the user's choice, whatever runs here.
 bool PipeWireOutput::Engine::PipeWirePlaysSound()
 {
-    return !std::getenv("PULSE_SERVER") && connection_->Ready() && connection_->ServesSound();
+    return !pulseServerNamed_ && connection_->Ready() && connection_->ServesSound();
 }
 
 void PipeWireOutput::Engine::Forward(std::optional<SoundFile> file)
