@@ -4,6 +4,10 @@
 #include "support/PulseServer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
@@ -12,11 +16,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <netinet/in.h>
 #include <numbers>
 #include <sndfile.h>
 #include <string_view>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -116,6 +123,15 @@ double Recording::Rms(std::size_t from, std::size_t to) const
     return std::sqrt(sum / double((to - from) * channels));
 }
 
+double Recording::Amplitude(double hz, std::size_t from, std::size_t to) const
+{
+    to = std::min(to, Frames());
+    if (from >= to || sampleRate <= 0)
+        return 0;
+    return 2 * std::sqrt(std::max(PowerAt(samples, channels, from, to, hz, sampleRate), 0.0)) /
+           double(to - from);
+}
+
 float Recording::LargestStepIntoSilence() const
 {
     const std::size_t silence = static_cast<std::size_t>(sampleRate) / 1000;
@@ -128,6 +144,15 @@ float Recording::LargestStepIntoSilence() const
                 largest = std::max(largest, std::abs(samples[(frame - 1) * channels + c]));
         }
     }
+    return largest;
+}
+
+float Recording::LargestStep(std::size_t from, std::size_t to) const
+{
+    to = std::min(to, Frames());
+    float largest = 0;
+    for (std::size_t i = (from + 1) * channels; i < to * channels; ++i)
+        largest = std::max(largest, std::abs(samples[i] - samples[i - channels]));
     return largest;
 }
 
@@ -180,9 +205,21 @@ bool PulseServer::Installed()
     return true;
 }
 
-PulseServer::PulseServer()
+PulseServer::PulseServer(Found found) : found_(found)
 {
     RunLibrary("pulse_prepare");
+    if (found_ != Found::InRuntimeFolder)
+        return;
+    // With no server named, libpulse takes a default server from the user's settings, and where no
+    // server answers it starts a PulseAudio of its own (unless run as root): settings of the
+    // folder's own turn both off.
+    const std::string settings = dir_ + "/client.conf";
+    QFile file(QString::fromStdString(settings));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("autospawn = no\n");
+    SetVariable("PULSE_CLIENTCONFIG", settings);
+    SetVariable("PIPEWIRE_REMOTE", std::nullopt);
+    SetVariable("PIPEWIRE_RUNTIME_DIR", std::nullopt);
 }
 
 PulseServer::~PulseServer()
@@ -246,14 +283,25 @@ bool PulseServer::RunLibrary(const char* function)
             // The bus stays when the server is killed, and a restart takes it up again.
             if (name == "PIPEWIRE_BUS_PID")
                 busPid_ = std::atoi(value.c_str());
-            if (!savedEnvironment_.contains(name)) {
-                const char* old = std::getenv(name.c_str());
-                savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-            }
-            setenv(name.c_str(), value.c_str(), 1);
+            const bool named = name != "PULSE_SERVER" || found_ == Found::Named;
+            SetVariable(name, named ? std::optional(value) : std::nullopt);
         }
     }
     return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
+// Sets (or, with no value, unsets) a variable of this process, keeping its first value for the
+// destructor.
+void PulseServer::SetVariable(const std::string& name, const std::optional<std::string>& value)
+{
+    if (!savedEnvironment_.contains(name)) {
+        const char* old = std::getenv(name.c_str());
+        savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(name.c_str());
 }
 
 std::string PulseServer::RuntimeDir() const
@@ -315,12 +363,43 @@ bool PulseServer::Running() const
     return ::kill(serverPid_, 0) == 0;
 }
 
+std::string PulseServer::ListenOverTcp()
+{
+    // A port that is free now: the one the kernel gives a socket bound to port 0.
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return {};
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    ::close(probe);
+    const QString port = QString::number(ntohs(address.sin_port));
+    if (!bound || !RunQuietly("pactl", {"load-module", "module-native-protocol-tcp", "port=" + port,
+                                        "listen=127.0.0.1", "auth-anonymous=1"}))
+        return {};
+    return "tcp:127.0.0.1:" + port.toStdString();
+}
+
 int PulseServer::PlaybackStreams() const
 {
     QByteArray listing;
     if (!RunQuietly("pactl", {"list", "short", "sink-inputs"}, &listing))
         return -1;
     return static_cast<int>(listing.count('\n'));
+}
+
+std::vector<std::string> PulseServer::PlaybackStreamsProperty(const std::string& name) const
+{
+    QByteArray listing;
+    if (!RunQuietly("pactl", {"--format=json", "list", "sink-inputs"}, &listing))
+        return {};
+    std::vector<std::string> values;
+    for (const QJsonValue stream : QJsonDocument::fromJson(listing).array())
+        values.push_back(stream["properties"][QString::fromStdString(name)].toString().toStdString());
+    return values;
 }
 
 bool PulseServer::StartRecording()

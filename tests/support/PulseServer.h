@@ -30,6 +30,10 @@ struct Recording {
     // Frames [from, to) of the first channel; `to` is clipped to the recording.
     double DominantFrequency(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
     double Rms(std::size_t from = 0, std::size_t to = SIZE_MAX) const;
+    // The amplitude of the `hz` part of frames [from, to) of the first channel: a sine of that
+    // frequency measures its own amplitude, and one that makes a whole number of cycles more or
+    // fewer in the block measures nothing.
+    double Amplitude(double hz, std::size_t from, std::size_t to) const;
     // The largest jump from sound into silence (at least a millisecond of exact zeros): where a
     // sound ends, a click shows as a big jump, a clean end as a small one. Jumps inside a sound are
     // not judged: a recorder starved on a busy machine drops frames and jumps there too, and the
@@ -37,6 +41,9 @@ struct Recording {
     // after the monitor has sent those frames), so a start jumps out of silence in the recording
     // while it does not on a device.
     float LargestStepIntoSilence() const;
+    // The largest jump between neighbouring frames [from, to) on any channel: inside a sound, a click
+    // (but also frames the recorder dropped on a busy machine).
+    float LargestStep(std::size_t from, std::size_t to) const;
     // Frames whose level is above `threshold` on some channel.
     std::size_t AudibleFrames(float threshold = 1e-3f) const;
     // The first and one past the last of those frames (0 and 0 when there are none).
@@ -50,12 +57,23 @@ private:
 class PulseServer
 {
 public:
+    // PIPEWIRE_QUANTUM for a PipeWire whose graph runs at a desktop's period, PipeWire's default of
+    // 1024 frames (21 ms), rather than at the end-to-end scripts' 256 (5.3 ms), at which a client
+    // on a busy machine often misses a cycle, a gap in what is heard.
+    static constexpr const char* DesktopQuantum = "1024";
+
     // The server's programs (PulseAudio's, or PipeWire's where TONKARO_SOUND_SERVER=pipewire), pactl
     // and parec are on the PATH.
     static bool Installed();
 
+    // How the programs of this process find the server. Named: in PULSE_SERVER, by its local
+    // socket, as the end-to-end scripts name it. InRuntimeFolder: as on a desktop, only through the
+    // runtime folder (XDG_RUNTIME_DIR), where PipeWire's own socket is found as well as the
+    // PulseAudio protocol's; no server of the user's is named, and none is started on demand.
+    enum class Found { Named, InRuntimeFolder };
+
     // Makes the private folder and points this process at it; no server runs yet.
-    PulseServer();
+    explicit PulseServer(Found found = Found::Named);
     // Stops the recorder and the server, removes the folder and gives this process its old
     // environment back.
     ~PulseServer();
@@ -73,8 +91,15 @@ public:
     void Freeze();
     void Thaw();
     bool Running() const;
+    // Has the server take connections over TCP on the loopback too, until it ends: the address to
+    // name it by the way a server on another machine is named ("tcp:127.0.0.1:PORT"), or "" when
+    // it could not.
+    std::string ListenOverTcp();
     // The playback streams on the server, or -1 when it cannot be asked.
     int PlaybackStreams() const;
+    // The property `name` of each playback stream on the server, "" where a stream has none (as the
+    // PulseAudio protocol lists them: on PipeWire, its own streams too).
+    std::vector<std::string> PlaybackStreamsProperty(const std::string& name) const;
 
     // Records the monitor from now on; returns when the recorder is attached.
     bool StartRecording();
@@ -91,9 +116,11 @@ public:
 
 private:
     bool RunLibrary(const char* function);
+    void SetVariable(const std::string& name, const std::optional<std::string>& value);
     bool WaitForSourceOutputs(int count) const;
     void StopProcess(QProcess& process, int signal);
 
+    Found found_;
     std::string dir_;
     std::map<std::string, std::optional<std::string>> savedEnvironment_;
     // The server and its keep-alive recorder (0: none), children of this process.

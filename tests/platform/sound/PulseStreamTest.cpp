@@ -10,6 +10,7 @@
 #include "platform/sound/SoundOutput.h"
 #include "platform/sound/SoundReader.h"
 #include "support/PulseServer.h"
+#include "support/ScopedEnvironment.h"
 #include "support/ToneFiles.h"
 
 #include <QTemporaryDir>
@@ -86,34 +87,6 @@ private:
     pa_mainloop* loop_;
     pa_mainloop_api* api_;
     std::unique_ptr<PulseConnection> connection_;
-};
-
-// Sets variables for the scope, and gives the old values back after.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment(std::initializer_list<std::pair<std::string, std::string>> values)
-    {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name.c_str());
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            setenv(name.c_str(), value.c_str(), 1);
-        }
-    }
-    ~ScopedEnvironment()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 // Plays a long tone on a fresh stream of a started server, and after a moment cuts to a short
