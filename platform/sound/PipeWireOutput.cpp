@@ -143,6 +143,7 @@ private:
 
     void BlockRendered(std::uint64_t serial, const SoundMix::Rendered& rendered,
                        std::chrono::microseconds heardIn) override;
+    void StreamUnderflow(std::uint64_t serial) override;
     void StreamDone() override;
 
     static void OnWake(void* self, std::uint64_t);
@@ -405,6 +406,12 @@ void PipeWireOutput::Engine::BlockRendered(std::uint64_t serial, const SoundMix:
         endHeard_->Arm(
             std::min<std::chrono::microseconds>(untilEnd, Milliseconds(LongestEndWaitMilliseconds)));
     }
+}
+
+void PipeWireOutput::Engine::StreamUnderflow(std::uint64_t serial)
+{
+    if (stream_ && serial == stream_->Serial() && sound_ == Sound::Playing)
+        Report(Event::Underflow);
 }
 
 void PipeWireOutput::Engine::OnEndHeard(void* self, std::uint64_t)

@@ -88,6 +88,7 @@ struct Block {
     std::uint64_t serial;
     SoundMix::Rendered rendered;
     std::chrono::microseconds heardIn;
+    bool afterGap;
 };
 
 std::uint64_t NextSerial()
@@ -188,7 +189,8 @@ void PipeWireStream::Process()
     Frames frames = data.maxsize / stride;
     if (buffer->requested > 0 && static_cast<Frames>(buffer->requested) < frames)
         frames = static_cast<Frames>(buffer->requested);
-    Block block{serial_, {}, UntilHeard()};
+    const Timing timing = TimeBlock(frames);
+    Block block{serial_, {}, timing.heardIn, timing.afterGap};
     {
         std::lock_guard lock(mixMutex_);
         block.rendered = mix_.Render(static_cast<float*>(data.data), frames);
@@ -198,7 +200,7 @@ void PipeWireStream::Process()
     data.chunk->size = static_cast<std::uint32_t>(frames) * stride;
     buffer->size = static_cast<std::uint64_t>(frames);
     pw_stream_queue_buffer(stream_, buffer);
-    if (block.rendered.started || block.rendered.ended)
+    if (block.rendered.started || block.rendered.ended || block.afterGap)
         pw_loop_invoke(ownerLoop_, &OnBlockRendered, 0, &block, sizeof block, false, &listener_);
 }
 
@@ -208,7 +210,11 @@ int PipeWireStream::OnBlockRendered(spa_loop*, bool, std::uint32_t, const void* 
                                     void* listener)
 {
     const auto* block = static_cast<const Block*>(data);
-    static_cast<Listener*>(listener)->BlockRendered(block->serial, block->rendered, block->heardIn);
+    auto* owner = static_cast<Listener*>(listener);
+    if (block->afterGap)
+        owner->StreamUnderflow(block->serial);
+    if (block->rendered.started || block->rendered.ended)
+        owner->BlockRendered(block->serial, block->rendered, block->heardIn);
     return 0;
 }
 
@@ -225,15 +231,26 @@ PipeWireStream::Cut PipeWireStream::CutTo(std::unique_ptr<SoundReader> next, Fra
     return {heard, mix_.Cuts()};
 }
 
-// What the stream has queued before this block, and the graph's delay to the device after it.
-std::chrono::microseconds PipeWireStream::UntilHeard() const
+// What the stream has queued before this block and the graph's delay to the device after it; and
+// whether the graph's clock moved on by more than the last block since that block was asked for,
+// so that cycles went by without the stream: on a starved machine the graph misses its deadlines.
+PipeWireStream::Timing PipeWireStream::TimeBlock(Frames frames)
 {
     pw_time time{};
-    if (pw_stream_get_time_n(stream_, &time, sizeof time) < 0 || time.rate.denom == 0)
+    if (pw_stream_get_time_n(stream_, &time, sizeof time) < 0 || time.rate.denom == 0 || time.rate.num == 0)
         return {};
+    Timing timing;
     const double delaySeconds = static_cast<double>(time.delay) * time.rate.num / time.rate.denom;
     const double queuedSeconds = static_cast<double>(time.queued + time.buffered) / format_.sampleRate;
-    return std::chrono::microseconds(static_cast<std::int64_t>((delaySeconds + queuedSeconds) * 1e6));
+    timing.heardIn =
+        std::chrono::microseconds(static_cast<std::int64_t>((delaySeconds + queuedSeconds) * 1e6));
+    const auto ticksPerBlock =
+        static_cast<double>(lastFrames_) * time.rate.denom / time.rate.num / format_.sampleRate;
+    timing.afterGap = lastTicks_ != 0 && time.ticks > lastTicks_ &&
+                      static_cast<double>(time.ticks - lastTicks_) > 1.5 * ticksPerBlock;
+    lastTicks_ = time.ticks;
+    lastFrames_ = frames;
+    return timing;
 }
 
 } // namespace plat

@@ -45,6 +45,9 @@ public:
         // heard. It may come after that stream is gone.
         virtual void BlockRendered(std::uint64_t serial, const SoundMix::Rendered& rendered,
                                    std::chrono::microseconds heardIn) = 0;
+        // The graph went on without a block of the stream `serial` (a gap was heard: the machine
+        // was too busy to run the graph in time).
+        virtual void StreamUnderflow(std::uint64_t serial) = 0;
         // It failed, or the server let it go: it has to go.
         virtual void StreamDone() = 0;
 
@@ -77,7 +80,11 @@ private:
     PipeWireStream(const OutputFormat& format, Listener& listener);
 
     void Process();
-    std::chrono::microseconds UntilHeard() const;
+    struct Timing {
+        std::chrono::microseconds heardIn{}; // until the block's first frame is heard
+        bool afterGap = false;               // the graph's clock went past blocks it never took
+    };
+    Timing TimeBlock(Frames frames);
 
     static void OnStateChanged(void* self, int old, int state, const char* error);
     static void OnProcess(void* self);
@@ -92,6 +99,9 @@ private:
     Phase phase_ = Phase::Connecting;
     pw_stream* stream_ = nullptr;
     pw_loop* ownerLoop_ = nullptr;
+    // The data thread's: where the graph's clock stood at the last block, and that block's length.
+    std::uint64_t lastTicks_ = 0;
+    Frames lastFrames_ = 0;
     struct Hook;
     std::unique_ptr<Hook> hook_;
 };
