@@ -10,6 +10,7 @@
 #include <spa/param/audio/format-utils.h>
 #include <spa/pod/builder.h>
 #include <string>
+#include <unistd.h>
 
 namespace plat
 {
@@ -67,13 +68,16 @@ spa_audio_channel ChannelOf(Speaker speaker)
     return SPA_AUDIO_CHANNEL_UNKNOWN;
 }
 
+// The stream names the program and its process, as a PulseAudio client's stream does, so that a
+// mixer (and the tests) can tell which process a stream is of.
 pw_properties* StreamProperties(int sampleRate)
 {
     const std::string latency =
         std::to_string(sampleRate * NodeLatencyMilliseconds / 1000) + "/" + std::to_string(sampleRate);
+    const std::string process = std::to_string(::getpid());
     return pw_properties_new(PW_KEY_MEDIA_TYPE, "Audio", PW_KEY_MEDIA_CATEGORY, "Playback", PW_KEY_MEDIA_ROLE,
-                             "Music", PW_KEY_APP_NAME, "Tonkaro", PW_KEY_NODE_NAME, "Tonkaro",
-                             PW_KEY_NODE_LATENCY, latency.c_str(), nullptr);
+                             "Music", PW_KEY_APP_NAME, "Tonkaro", PW_KEY_APP_PROCESS_ID, process.c_str(),
+                             PW_KEY_NODE_NAME, "Tonkaro", PW_KEY_NODE_LATENCY, latency.c_str(), nullptr);
 }
 } // namespace
 
