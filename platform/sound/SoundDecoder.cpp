@@ -92,6 +92,9 @@ bool IsWaveFamily(int format)
     }
 }
 
+// How far into a file without a data chunk its ids are searched.
+constexpr sf_count_t MostHeaderBytesSearched = 1 << 20;
+
 std::uint32_t Read32(const unsigned char* p, bool bigEndian)
 {
     return bigEndian
@@ -102,7 +105,10 @@ std::uint32_t Read32(const unsigned char* p, bool bigEndian)
 // libsndfile (1.2) can loop for ever in a LIST or INFO chunk holding a sub-chunk of negative size,
 // and the request would never return. Nothing of those chunks is needed for playing, so their ids
 // are shown to it as "PAD ", a chunk it skips by its size. Finds the top-level ones, walking the
-// chunks of a RIFF, RIFX or RF64 wave file (an RF64 data chunk's size is in its ds64 chunk).
+// chunks of a RIFF, RIFX or RF64 wave file (an RF64 data chunk's size is in its ds64 chunk), and
+// every LIST or INFO id before the sound's frames wherever it lies: libsndfile does not always
+// step over a chunk by its declared size (it reads a format chunk by its own fields), and so can
+// come upon an id inside another chunk.
 std::vector<sf_count_t> HiddenChunks(int fd)
 {
     struct stat st {
@@ -118,12 +124,15 @@ std::vector<sf_count_t> HiddenChunks(int fd)
     std::vector<sf_count_t> hidden;
     std::uint64_t rf64DataSize = ~std::uint64_t{0};
     sf_count_t at = sizeof head;
+    sf_count_t soundAt = std::min<sf_count_t>(st.st_size, MostHeaderBytesSearched); // where the frames begin
     for (int chunks = 0; chunks < 1000 && at + 8 <= st.st_size; ++chunks) {
         unsigned char chunk[8];
         if (::pread(fd, chunk, sizeof chunk, at) != sizeof chunk)
             break;
         const std::uint32_t size = Read32(chunk + 4, rifx);
-        if (std::memcmp(chunk, "LIST", 4) == 0 || std::memcmp(chunk, "INFO", 4) == 0)
+        if (std::memcmp(chunk, "data", 4) == 0)
+            soundAt = std::min(soundAt, at + 8);
+        if (at >= soundAt && (std::memcmp(chunk, "LIST", 4) == 0 || std::memcmp(chunk, "INFO", 4) == 0))
             hidden.push_back(at);
         std::uint64_t skip = size;
         if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && size >= 16 &&
@@ -134,6 +143,13 @@ std::vector<sf_count_t> HiddenChunks(int fd)
         if (skip > static_cast<std::uint64_t>(st.st_size))
             break;
         at += 8 + static_cast<sf_count_t>(skip + (skip & 1));
+    }
+    std::vector<unsigned char> header(static_cast<std::size_t>(std::max<sf_count_t>(soundAt, 0)));
+    const ssize_t got = ::pread(fd, header.data(), header.size(), 0);
+    for (ssize_t i = sizeof head; i + 4 <= got; ++i) {
+        if (std::memcmp(&header[static_cast<std::size_t>(i)], "LIST", 4) == 0 ||
+            std::memcmp(&header[static_cast<std::size_t>(i)], "INFO", 4) == 0)
+            hidden.push_back(i);
     }
     return hidden;
 }

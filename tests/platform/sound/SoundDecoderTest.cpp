@@ -57,7 +57,7 @@ TEST(SoundDecoderTest, FadeOutFallsSmoothlyToSilenceWithinFiveMilliseconds)
 
 // LIST and INFO chunks whose sub-chunks declare negative sizes sent libsndfile into an endless
 // loop while opening the file, so the play request never returned and the window froze. Found by
-// fuzzing (the last case is the input it found, cut down). A wave or RF64 file with such a chunk
+// fuzzing (the last two cases are inputs it found). A wave or RF64 file with such a chunk
 // before or after its data plays; one without data gives silence; none hangs.
 TEST(SoundDecoderTest, ABrokenListChunkDoesNotHangTheOpen)
 {
@@ -80,6 +80,15 @@ TEST(SoundDecoderTest, ABrokenListChunkDoesNotHangTheOpen)
                             "\xff\xff\x00\x00\x00\xff\xff\xff\xff\xff\x00\x00\x00\xff\xff\xff\xff\xff\x00"
                             "\x00\x00\xff\xff\xff\xff\xff\x00\x00\x00\xff\xdf\xff\xff\xff",
                             56);
+    // An extensible format chunk that declares 40 bytes and holds 22; libsndfile reads on from its
+    // own fields and comes upon the LIST inside it, whose sub-chunk declares a negative size.
+    const std::string inFormat(
+        "RF64\xff\xff\xff\xffWAVEds64\x1c\x00\x00\x00\x3a\x05\x00\x00\x00\x00\x00\x00\xb0\x04\x00\x00"
+        "\x00\x00\x00\x00\x58\x02\x00\x00\x00\x00\x00\x00\x16\x00\x00\x00"
+        "fmt \x28\x00\x00\xfe\x00\xff\x01\x00\x10\x00\x80\x00\x00\xaa\x00\x38\x9b\x71"
+        "LIST\x22\x00\x00\x00INFOINAM\x06\x00\x00\x00Tone\x00\x00IA\xb6\xab\xf7\xff\xff\xff"
+        "\xab\x90nkaro\x00data\x00\x00\x00\x00\xdc\x32\xcc\xe8\x39\xb7\x3f\xfd",
+        128);
     const struct Case {
         const char* name;
         std::string file;
@@ -90,6 +99,7 @@ TEST(SoundDecoderTest, ABrokenListChunkDoesNotHangTheOpen)
         {"RF64, before the data", rf64(fmt + list + rf64Data), true},
         {"RF64, after the data", rf64(fmt + rf64Data + list), true},
         {"found by fuzzing", riff(found), false},
+        {"RF64, a LIST inside the format chunk (found by fuzzing)", inFormat, false},
     };
     QTemporaryDir dir;
     for (const auto& c : cases) {
