@@ -119,6 +119,7 @@ private:
         None,    // nothing in it, or what was is heard to its end
         Waiting, // in the mix, and the graph has not yet taken its first block
         Playing, // heard
+        Ending,  // fading out after a stop, or while the next file is slow to open
     };
 
     void Wake() override;
@@ -258,11 +259,11 @@ void PipeWireOutput::Engine::TakeRequest()
 void PipeWireOutput::Engine::Play(SoundFile file)
 {
     DropWaiting();
-    if (connection_->Connecting() || (!connection_->Ready() && !pulseServerNamed_ && connection_->Connect() &&
-                                      connection_->Connecting())) {
-        DropNext();
-        FadeOut(CutFadeMilliseconds);
-        waiting_ = std::move(file);
+    if (!connection_->Ready() && !pulseServerNamed_)
+        connection_->Connect(); // fails at once where no PipeWire listens
+    if (connection_->Connecting()) {
+        waiting_ = std::move(file); // there is no stream, nor a sound, without a connection
+        waitDeadline_->Arm(Milliseconds(ConnectTimeoutMilliseconds));
         waitDeadline_->Arm(Milliseconds(ConnectTimeoutMilliseconds));
         return;
     }
@@ -376,17 +377,20 @@ void PipeWireOutput::Engine::CutIn()
     sound_ = Sound::Waiting;
 }
 
-// The sound in the stream fades out from the next block on; it has ended once that is heard.
+// The sound in the stream fades out from the next block on; it has ended once that is heard. One
+// that fades already is left to its fade.
 void PipeWireOutput::Engine::FadeOut(int fadeMilliseconds)
 {
-    if (!stream_ || !stream_->HasSound())
+    if (!stream_ || sound_ == Sound::None || sound_ == Sound::Ending)
         return;
     const PipeWireStream::Cut cut = stream_->CutTo(nullptr, FramesIn(fadeMilliseconds));
     soundCut_ = cut.cut;
-    if (!cut.heard && sound_ != Sound::None) {
-        sound_ = Sound::None; // never heard: it simply goes
-        Report(Event::Ended);
+    if (cut.heard) {
+        sound_ = Sound::Ending;
+        return;
     }
+    sound_ = Sound::None; // never heard: it simply goes
+    Report(Event::Ended);
 }
 
 // Only the blocks of this stream since the last cut tell of the sound in it.
@@ -410,7 +414,7 @@ void PipeWireOutput::Engine::BlockRendered(std::uint64_t serial, const SoundMix:
 
 void PipeWireOutput::Engine::StreamUnderflow(std::uint64_t serial)
 {
-    if (stream_ && serial == stream_->Serial() && sound_ == Sound::Playing)
+    if (stream_ && serial == stream_->Serial() && (sound_ == Sound::Playing || sound_ == Sound::Ending))
         Report(Event::Underflow);
 }
 
