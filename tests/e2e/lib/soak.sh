@@ -85,14 +85,21 @@ _soak_streams() { # pid
     pactl list sink-inputs 2>/dev/null | grep -c "application.process.id = \"$1\""
 }
 
+# The program's threads but those of Qt's shared pool: the raster engine paints large areas on it,
+# and it grows on demand up to one thread per core (they expire after 30 s idle), whatever the
+# program does.
+_soak_own_threads() { # pid
+    cat "/proc/$1/task/"*/comm 2>/dev/null | grep -cvx 'Thread (pooled)'
+}
+
 # One line a second: seconds since the start, changes made so far, VmRSS (kB), open descriptors,
-# threads, the program's streams on the server.
+# threads (see _soak_own_threads), the program's streams on the server.
 _soak_sample_loop() { # pid start-ms
     local pid=$1 start=$2 rss fds threads streams changes next=$2 wait
     while kill -0 "$pid" 2>/dev/null; do
         rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
         fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
-        threads=$(find "/proc/$pid/task" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+        threads=$(_soak_own_threads "$pid")
         streams=$(_soak_streams "$pid")
         changes=$(cat "$SOAK_DIR/changes" 2>/dev/null)
         [ -n "$rss" ] && echo "$((($(now_ms) - start) / 1000)).$((($(now_ms) - start) % 1000 / 100)) ${changes:-0} $rss $fds $threads $streams"
@@ -414,6 +421,10 @@ soak_run() { # changes launcher...
     _soak_wait_main_thread "$TONKARO_PID" 20 600 >/dev/null
     sleep 1.5
     pulse_record_stop
+    # The end is judged at rest, as the start of a new run would be: the last sound stopped, and its
+    # reader (a thread, the file and its folder) gone. A long last sound would otherwise count
+    # against the slack that the start's own sound may or may not use.
+    echo "key Escape" | "$TONKARO_TOOLS/InputPlayer" 1 >/dev/null
     sleep 1.5 # one more sample after the end
     soak_watch_stop # the end's figures are those of the program still running
     final=$SOAK_INDEX
