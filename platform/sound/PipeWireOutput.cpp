@@ -264,7 +264,6 @@ void PipeWireOutput::Engine::Play(SoundFile file)
     if (connection_->Connecting()) {
         waiting_ = std::move(file); // there is no stream, nor a sound, without a connection
         waitDeadline_->Arm(Milliseconds(ConnectTimeoutMilliseconds));
-        waitDeadline_->Arm(Milliseconds(ConnectTimeoutMilliseconds));
         return;
     }
     if (!PipeWirePlaysSound()) {
