@@ -235,6 +235,9 @@ for cond in $conditions; do
         for b in "${order[@]}"; do
             round_of "$b" "$r"
         done
+        # The quiet gap first: the watch takes no onset within QUIET_MS of the last sound, and the
+        # round has just ended on one.
+        sleep_ms "$QUIET_GAP_MS"
         measure - paplay paplay_start
         sleep_ms "$QUIET_GAP_MS"
         measure - floor floor_start
