@@ -396,7 +396,10 @@ void PipeWireOutput::Engine::FadeOut(int fadeMilliseconds)
 void PipeWireOutput::Engine::BlockRendered(std::uint64_t serial, const SoundMix::Rendered& rendered,
                                            std::chrono::microseconds heardIn)
 {
-    if (!stream_ || serial != stream_->Serial() || rendered.cut != soundCut_)
+    if (!stream_ || serial != stream_->Serial())
+        return;
+    stream_->FreeFinished();
+    if (rendered.cut != soundCut_)
         return;
     if (rendered.started && sound_ == Sound::Waiting) {
         sound_ = Sound::Playing;

@@ -11,6 +11,7 @@
 #include <spa/pod/builder.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace plat
 {
@@ -230,9 +231,18 @@ bool PipeWireStream::HasSound() const
 
 PipeWireStream::Cut PipeWireStream::CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames)
 {
+    std::vector<std::unique_ptr<SoundReader>> finished; // before the lock: freed once it is let go
     std::lock_guard lock(mixMutex_);
     const bool heard = mix_.CutTo(std::move(next), fadeFrames);
+    finished = mix_.TakeFinished();
     return {heard, mix_.Cuts()};
+}
+
+void PipeWireStream::FreeFinished()
+{
+    std::vector<std::unique_ptr<SoundReader>> finished; // as in CutTo()
+    std::lock_guard lock(mixMutex_);
+    finished = mix_.TakeFinished();
 }
 
 // What the stream has queued before this block and the graph's delay to the device after it; and

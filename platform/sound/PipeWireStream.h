@@ -68,13 +68,16 @@ public:
     // Tells this stream's blocks from those of the streams before it.
     std::uint64_t Serial() const { return serial_; }
 
-    // The mix's, under its lock (see SoundMix): HasSound(), CutTo() and the cut it made.
+    // The mix's, under its lock (see SoundMix): HasSound(), CutTo() and the cut it made. The
+    // readers the mix is done with are freed here, on the caller's thread, after the lock: by
+    // CutTo(), and by FreeFinished() once a block has been told.
     bool HasSound() const;
     struct Cut {
         bool heard;        // the sound cut off had been heard
         std::uint64_t cut; // the cut's number, as the blocks it shapes give it
     };
     Cut CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames);
+    void FreeFinished();
 
 private:
     PipeWireStream(const OutputFormat& format, Listener& listener);

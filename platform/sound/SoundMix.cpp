@@ -11,7 +11,10 @@
 namespace plat
 {
 
-SoundMix::SoundMix(int channels) : channels_(channels) {}
+SoundMix::SoundMix(int channels) : channels_(channels)
+{
+    finished_.reserve(MostFinished);
+}
 
 SoundMix::~SoundMix() = default;
 
@@ -19,10 +22,12 @@ bool SoundMix::CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames)
 {
     const bool heard = current_ && started_;
     if (heard) {
+        Finish(fading_);
         fading_ = std::move(current_);
         fadeDone_ = 0;
         fadeLength_ = fadeFrames;
     }
+    Finish(current_);
     current_ = std::move(next);
     started_ = false;
     ++cuts_;
@@ -47,6 +52,23 @@ SoundMix::Rendered SoundMix::Render(float* out, Frames count)
     return rendered;
 }
 
+std::vector<std::unique_ptr<SoundReader>> SoundMix::TakeFinished()
+{
+    std::vector<std::unique_ptr<SoundReader>> taken;
+    taken.reserve(MostFinished);
+    taken.swap(finished_);
+    return taken;
+}
+
+// Kept for TakeFinished(); freed here only past the room made beforehand, which a take after
+// every cut leaves unused.
+void SoundMix::Finish(std::unique_ptr<SoundReader>& reader)
+{
+    if (reader && finished_.size() < finished_.capacity())
+        finished_.push_back(std::move(reader));
+    reader.reset();
+}
+
 // The frames of the sound in the mix go into the block; the offset where it ended, once it has.
 Frames SoundMix::RenderCurrent(float* out, Frames count)
 {
@@ -56,7 +78,7 @@ Frames SoundMix::RenderCurrent(float* out, Frames count)
     if (got > 0)
         started_ = true;
     if (current_->Exhausted()) {
-        current_.reset();
+        Finish(current_);
         return got;
     }
     return 0;
@@ -81,7 +103,7 @@ Frames SoundMix::RenderFade(float* out, Frames count)
     // A slow file's frames missing from the fade are silence; the fade moves on all the same.
     fadeDone_ += wanted;
     if (fadeDone_ >= fadeLength_ || (got < wanted && fading_->Exhausted())) {
-        fading_.reset();
+        Finish(fading_);
         return got < wanted ? got : wanted;
     }
     return 0;

@@ -51,8 +51,17 @@ public:
     bool CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames);
     // Fills `count` interleaved frames.
     Rendered Render(float* out, Frames count);
+    // The readers the mix is done with (played to the end, faded out, or cut off unheard), for the
+    // owner to free away from the thread that renders: a reader may hold megabytes, and a sound cut
+    // off goes without its free under the lock that rendering waits for.
+    std::vector<std::unique_ptr<SoundReader>> TakeFinished();
 
 private:
+    // Never more between two takes while each cut is followed by one (see PipeWireStream): the two
+    // readers in the mix and the one that a cut puts in.
+    static constexpr std::size_t MostFinished = 4;
+
+    void Finish(std::unique_ptr<SoundReader>& reader);
     Frames RenderCurrent(float* out, Frames count);
     Frames RenderFade(float* out, Frames count);
 
@@ -64,6 +73,7 @@ private:
     Frames fadeDone_ = 0;
     Frames fadeLength_ = 0;
     std::vector<float> scratch_;
+    std::vector<std::unique_ptr<SoundReader>> finished_; // never grown on the thread that renders
 };
 
 } // namespace plat

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <numeric>
@@ -393,6 +394,67 @@ TEST_F(SoundMixTest, ACutDuringAFadeKeepsOneFade)
         EXPECT_TRUE(SamplesMatch(Joined(blocks), expected, Tolerance));
         EXPECT_TRUE(blocks[0].rendered.started);
         EXPECT_TRUE(mix.HasSound());
+    }
+}
+
+// The mix frees no reader itself: every one it is done with, played to its end, faded out, or cut
+// off before it was heard, is handed over by the next take, once, and only once it is done with.
+// So the thread that renders never frees one, nor does a cut under the lock that rendering waits for.
+TEST_F(SoundMixTest, EveryReaderItIsDoneWithIsHandedOverForTheOwnerToFree)
+{
+    enum class Do { Put, Stop, Render };
+    struct Step {
+        Do what;
+        const Sound* sound;                 // put in
+        Frames frames;                      // rendered
+        std::vector<const Sound*> finished; // handed over by the take after the step
+    };
+    const struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"played to its end", {{Do::Put, &second_, 0, {}}, {Do::Render, nullptr, 5000, {&second_}}}},
+        {"cut off before it was heard",
+         {{Do::Put, &first_, 0, {}}, {Do::Put, &second_, 0, {&first_}}, {Do::Render, nullptr, 100, {}}}},
+        {"faded out under the next",
+         {{Do::Put, &first_, 0, {}},
+          {Do::Render, nullptr, 1000, {}},
+          {Do::Put, &second_, 0, {}},
+          {Do::Render, nullptr, 40, {}},
+          {Do::Render, nullptr, 40, {&first_}}}},
+        {"stopped",
+         {{Do::Put, &first_, 0, {}},
+          {Do::Render, nullptr, 1000, {}},
+          {Do::Stop, nullptr, 0, {}},
+          {Do::Render, nullptr, 100, {&first_}}}},
+        {"its fade's place taken by the next one heard",
+         {{Do::Put, &first_, 0, {}},
+          {Do::Render, nullptr, 1000, {}},
+          {Do::Put, &second_, 0, {}},
+          {Do::Render, nullptr, 20, {}},
+          {Do::Put, &third_, 0, {&first_}},
+          {Do::Render, nullptr, 100, {&second_}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundMix mix(Channels);
+        std::map<const SoundReader*, const Sound*> soundOf;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            if (step.what == Do::Put) {
+                auto reader = Reader(*step.sound);
+                soundOf[reader.get()] = step.sound;
+                mix.CutTo(std::move(reader), FadeFrames);
+            } else if (step.what == Do::Stop) {
+                mix.CutTo(nullptr, FadeFrames);
+            } else {
+                RenderBlock(mix, step.frames);
+            }
+            std::vector<const Sound*> handedOver;
+            for (const auto& reader : mix.TakeFinished())
+                handedOver.push_back(soundOf[reader.get()]);
+            EXPECT_EQ(handedOver, step.finished) << "after step " << i;
+        }
     }
 }
 
