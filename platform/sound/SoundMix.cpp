@@ -26,6 +26,8 @@ bool SoundMix::CutTo(std::unique_ptr<SoundReader> next, Frames fadeFrames)
         fading_ = std::move(current_);
         fadeDone_ = 0;
         fadeLength_ = fadeFrames;
+        scratch_.resize(static_cast<std::size_t>(std::max<Frames>(fadeFrames, 0)) *
+                        static_cast<std::size_t>(channels_));
     }
     Finish(current_);
     current_ = std::move(next);
@@ -90,8 +92,7 @@ Frames SoundMix::RenderFade(float* out, Frames count)
     if (!fading_)
         return 0;
     const auto width = static_cast<std::size_t>(channels_);
-    const Frames wanted = std::min(count, fadeLength_ - fadeDone_);
-    scratch_.resize(static_cast<std::size_t>(wanted) * width);
+    const Frames wanted = std::min(count, fadeLength_ - fadeDone_); // scratch_ holds the whole fade
     const auto got = static_cast<Frames>(fading_->Read(scratch_.data(), static_cast<std::size_t>(wanted)));
     for (Frames frame = 0; frame < got; ++frame) {
         const float gain = SoundDecoder::FadeOutGain(static_cast<std::size_t>(fadeDone_ + frame),

@@ -72,7 +72,7 @@ private:
     std::unique_ptr<SoundReader> fading_;
     Frames fadeDone_ = 0;
     Frames fadeLength_ = 0;
-    std::vector<float> scratch_;
+    std::vector<float> scratch_;                         // the fade's frames, sized by the cut that begins it
     std::vector<std::unique_ptr<SoundReader>> finished_; // never grown on the thread that renders
 };
 
