@@ -3,6 +3,8 @@
 
 #include "platform/sound/PipeWireConnection.h"
 
+#include "platform/sound/PipeWireChannels.h"
+
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -24,36 +26,6 @@ std::string_view Property(const spa_dict* props, const char* key)
     return value ? std::string_view(value) : std::string_view();
 }
 
-Speaker SpeakerNamed(std::string_view name)
-{
-    static const std::pair<std::string_view, Speaker> names[] = {
-        {"MONO", Speaker::Mono},
-        {"FL", Speaker::FrontLeft},
-        {"FR", Speaker::FrontRight},
-        {"FC", Speaker::FrontCenter},
-        {"LFE", Speaker::LowFrequency},
-        {"RL", Speaker::BackLeft},
-        {"RR", Speaker::BackRight},
-        {"FLC", Speaker::FrontLeftOfCenter},
-        {"FRC", Speaker::FrontRightOfCenter},
-        {"RC", Speaker::BackCenter},
-        {"SL", Speaker::SideLeft},
-        {"SR", Speaker::SideRight},
-        {"TC", Speaker::TopCenter},
-        {"TFL", Speaker::TopFrontLeft},
-        {"TFC", Speaker::TopFrontCenter},
-        {"TFR", Speaker::TopFrontRight},
-        {"TRL", Speaker::TopBackLeft},
-        {"TRC", Speaker::TopBackCenter},
-        {"TRR", Speaker::TopBackRight},
-    };
-    for (const auto& [text, speaker] : names) {
-        if (text == name)
-            return speaker;
-    }
-    return Speaker::Other;
-}
-
 // A sink's "audio.position" lists its speakers by name: "FL,FR", or "[ FL, FR ]".
 std::vector<Speaker> SpeakersOf(std::string_view positions)
 {
@@ -64,7 +36,7 @@ std::vector<Speaker> SpeakersOf(std::string_view positions)
         if (begin == std::string_view::npos)
             break;
         const std::size_t end = std::min(positions.find_first_of("[], ", begin), positions.size());
-        speakers.push_back(SpeakerNamed(positions.substr(begin, end - begin)));
+        speakers.push_back(pipewirechannels::SpeakerNamed(positions.substr(begin, end - begin)));
         at = end;
     }
     return speakers;

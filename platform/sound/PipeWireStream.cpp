@@ -3,6 +3,7 @@
 
 #include "platform/sound/PipeWireStream.h"
 
+#include "platform/sound/PipeWireChannels.h"
 #include "platform/sound/SoundReader.h"
 
 #include <atomic>
@@ -21,53 +22,6 @@ namespace
 // The latency the stream asks of the graph: what the PulseAudio protocol's service asks for the
 // same program's stream (its 50 ms buffer), so a desktop's graph runs no faster for us on either.
 constexpr int NodeLatencyMilliseconds = 20;
-
-spa_audio_channel ChannelOf(Speaker speaker)
-{
-    switch (speaker) {
-    case Speaker::Mono:
-        return SPA_AUDIO_CHANNEL_MONO;
-    case Speaker::FrontLeft:
-        return SPA_AUDIO_CHANNEL_FL;
-    case Speaker::FrontRight:
-        return SPA_AUDIO_CHANNEL_FR;
-    case Speaker::FrontCenter:
-        return SPA_AUDIO_CHANNEL_FC;
-    case Speaker::LowFrequency:
-        return SPA_AUDIO_CHANNEL_LFE;
-    case Speaker::BackLeft:
-        return SPA_AUDIO_CHANNEL_RL;
-    case Speaker::BackRight:
-        return SPA_AUDIO_CHANNEL_RR;
-    case Speaker::FrontLeftOfCenter:
-        return SPA_AUDIO_CHANNEL_FLC;
-    case Speaker::FrontRightOfCenter:
-        return SPA_AUDIO_CHANNEL_FRC;
-    case Speaker::BackCenter:
-        return SPA_AUDIO_CHANNEL_RC;
-    case Speaker::SideLeft:
-        return SPA_AUDIO_CHANNEL_SL;
-    case Speaker::SideRight:
-        return SPA_AUDIO_CHANNEL_SR;
-    case Speaker::TopCenter:
-        return SPA_AUDIO_CHANNEL_TC;
-    case Speaker::TopFrontLeft:
-        return SPA_AUDIO_CHANNEL_TFL;
-    case Speaker::TopFrontCenter:
-        return SPA_AUDIO_CHANNEL_TFC;
-    case Speaker::TopFrontRight:
-        return SPA_AUDIO_CHANNEL_TFR;
-    case Speaker::TopBackLeft:
-        return SPA_AUDIO_CHANNEL_TRL;
-    case Speaker::TopBackCenter:
-        return SPA_AUDIO_CHANNEL_TRC;
-    case Speaker::TopBackRight:
-        return SPA_AUDIO_CHANNEL_TRR;
-    case Speaker::Other:
-        break;
-    }
-    return SPA_AUDIO_CHANNEL_UNKNOWN;
-}
 
 // The stream names the program and its process, as a PulseAudio client's stream does, so that a
 // mixer (and the tests) can tell which process a stream is of.
@@ -136,7 +90,7 @@ std::unique_ptr<PipeWireStream> PipeWireStream::Create(pw_core* core, const Outp
     info.rate = static_cast<std::uint32_t>(format.sampleRate);
     info.channels = static_cast<std::uint32_t>(format.Channels());
     for (int i = 0; i < format.Channels(); ++i)
-        info.position[i] = ChannelOf(format.speakers[static_cast<std::size_t>(i)]);
+        info.position[i] = pipewirechannels::ChannelOf(format.speakers[static_cast<std::size_t>(i)]);
     std::uint8_t buffer[1024];
     spa_pod_builder builder{};
     spa_pod_builder_init(&builder, buffer, sizeof buffer);

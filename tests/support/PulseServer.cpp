@@ -391,15 +391,45 @@ int PulseServer::PlaybackStreams() const
     return static_cast<int>(listing.count('\n'));
 }
 
-std::vector<std::string> PulseServer::PlaybackStreamsProperty(const std::string& name) const
+QJsonArray PulseServer::PlaybackStreamsListed() const
 {
     QByteArray listing;
     if (!RunQuietly("pactl", {"--format=json", "list", "sink-inputs"}, &listing))
         return {};
+    return QJsonDocument::fromJson(listing).array();
+}
+
+std::vector<std::string> PulseServer::PlaybackStreamsProperty(const std::string& name) const
+{
     std::vector<std::string> values;
-    for (const QJsonValue stream : QJsonDocument::fromJson(listing).array())
+    for (const QJsonValue stream : PlaybackStreamsListed())
         values.push_back(stream["properties"][QString::fromStdString(name)].toString().toStdString());
     return values;
+}
+
+std::vector<std::string> PulseServer::PlaybackStreamsChannelMap() const
+{
+    std::vector<std::string> maps;
+    for (const QJsonValue stream : PlaybackStreamsListed())
+        maps.push_back(stream["channel_map"].toString().toStdString());
+    return maps;
+}
+
+bool PulseServer::AddDefaultSink(const std::string& name, const std::string& channelMap)
+{
+    const QString sink = QString::fromStdString(name);
+    if (!RunQuietly("pactl", {"load-module", "module-null-sink", "sink_name=" + sink,
+                              "channel_map=" + QString::fromStdString(channelMap)}) ||
+        !RunQuietly("pactl", {"set-default-sink", sink}))
+        return false;
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+        QByteArray named;
+        if (RunQuietly("pactl", {"get-default-sink"}, &named) && named.trimmed() == sink.toUtf8())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
 }
 
 bool PulseServer::StartRecording()

@@ -9,6 +9,7 @@
 // (XDG_RUNTIME_DIR, PULSE_RUNTIME_PATH, PULSE_SERVER), so no other server, user setting or sound
 // card is touched. What reaches the sink is recorded from its monitor with parec.
 
+#include <QJsonArray>
 #include <QProcess>
 #include <cstddef>
 #include <map>
@@ -100,6 +101,11 @@ public:
     // The property `name` of each playback stream on the server, "" where a stream has none (as the
     // PulseAudio protocol lists them: on PipeWire, its own streams too).
     std::vector<std::string> PlaybackStreamsProperty(const std::string& name) const;
+    // The speakers of each playback stream, in PulseAudio's names ("front-left,front-right").
+    std::vector<std::string> PlaybackStreamsChannelMap() const;
+    // Adds a second null sink with these speakers (in PulseAudio's names) and makes it the default;
+    // returns once the server names it the default. False when the server refused.
+    bool AddDefaultSink(const std::string& name, const std::string& channelMap);
 
     // Records the monitor from now on; returns when the recorder is attached.
     bool StartRecording();
@@ -115,6 +121,7 @@ public:
     std::string Log() const;
 
 private:
+    QJsonArray PlaybackStreamsListed() const;
     bool RunLibrary(const char* function);
     void SetVariable(const std::string& name, const std::optional<std::string>& value);
     bool WaitForSourceOutputs(int count) const;

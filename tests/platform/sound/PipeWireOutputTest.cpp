@@ -58,6 +58,17 @@ TEST_F(PipeWireOutputTest, ACutToEitherFormatIsHeardWholeWithOneStreamAtATime)
     ACutToEitherFormatIsHeardWholeWithOneStreamAtATime();
 }
 
+// The stream plays in the default sink's own speakers, as the sink lists them to the graph, so
+// that the graph converts nothing: a stereo file on a 5.1 sink is mixed up by the program.
+TEST_F(PipeWireOutputTest, TheStreamPlaysInTheDefaultSinksSpeakers)
+{
+    const std::string surround = "front-left,front-right,front-center,lfe,rear-left,rear-right";
+    ASSERT_TRUE(server_.AddDefaultSink("surround", surround)) << server_.Log();
+    PlaySoundA(Tone(440, 1.0).c_str(), nullptr, Play);
+    ASSERT_TRUE(log_.WaitFor(Event::Started, 1));
+    EXPECT_EQ(server_.PlaybackStreamsChannelMap(), std::vector<std::string>{surround});
+}
+
 // The next sound goes into the block the graph takes next, over the old one's fade: the old sound
 // plays at its full level up to the cut, and past the fade nothing of it is left under the new one,
 // whatever the new one's format.
